@@ -1,0 +1,132 @@
+#pragma once
+// The scene owns every GameObject and runs the frame:
+//   physics steps, input, first-frame steps (start), updates, routines, tweens, late updates,
+//   drawing, deferred destruction.
+// Systems that live in other engine folders (physics, input routing, tweens, drawing) plug into
+// their phase with addPhaseHandler.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+enum class eFramePhase { Physics, Input, Tweens, Draw, EndOfFrame };
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The scene that game code creates objects in (the most recently constructed live one).
+    static Scene& current();
+    static bool hasCurrent();
+
+    // Makes a new object under i_Parent (or at the root).
+    GameObject* createObject(const std::string& i_Name, GameObject* i_Parent = nullptr);
+
+    // While loading, new components wait; endLoad() awakens and enables all of them in ascending
+    // startup priority (creation order among equals).
+    void beginLoad();
+    void endLoad();
+    bool isLoading() const { return m_Loading; }
+
+    // Marks the object and its subtree destroyed (they read as missing at once) and deletes them
+    // at the end of the frame, after onDisable/onDestroy.
+    void destroy(GameObject* i_Object);
+    void destroy(Component* i_Component);
+
+    // Runs one frame of i_RealSeconds real time (game time is scaled by Time::timeScale).
+    void frame(double i_RealSeconds);
+    // Deletes everything queued for destruction now (also done at the end of each frame).
+    void flushDestroyed();
+
+    // Calls onApplicationQuit on every live component.
+    void quit();
+
+    void addPhaseHandler(eFramePhase i_Phase, std::function<void()> i_Handler);
+
+    template <class T>
+    T* findObjectOfType(bool i_IncludeInactive = false) const {
+        for (auto* c : m_Components)
+            if (c && !c->isDestroyed())
+                if (auto* t = dynamic_cast<T*>(c); t && (i_IncludeInactive || c->gameObject().activeInHierarchy())) return t;
+        for (auto* c : m_PendingComponents)
+            if (c && !c->isDestroyed())
+                if (auto* t = dynamic_cast<T*>(c); t && (i_IncludeInactive || c->gameObject().activeInHierarchy())) return t;
+        return nullptr;
+    }
+    // Root-level object by name.
+    GameObject* findRoot(const std::string& i_Name) const;
+    // Any object by name, depth-first over the roots.
+    GameObject* find(const std::string& i_Name) const;
+    const std::vector<GameObject*>& roots() const { return m_Roots; }
+
+    // Routine scheduling (components call this through startRoutine).
+    RoutineHandle startRoutine(Routine i_Routine, Component* i_Owner);
+    void stopRoutine(RoutineHandle i_Handle);
+    void stopRoutinesOf(const Component* i_Owner);
+    bool isRoutineRunning(RoutineHandle i_Handle) const;
+    size_t routineCount() const;
+    size_t objectCount() const { return m_Objects.size(); }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    struct Task {
+        uint64_t id;
+        Routine::Handle handle;
+        Ref<Component> owner;
+        const Component* ownerPtr;
+        bool hasOwner;
+        bool stopped = false;
+    };
+
+    void registerComponent(Component* i_Component);
+    void onAttached(Component* i_Component);
+    void activate(Component* i_Component);
+    void refreshActivity(GameObject* i_Object);
+    void markDestroyed(GameObject* i_Object);
+    void runRoutines();
+    void mergePending();
+    void destroyTask(Task& io_Task);
+
+    std::vector<std::unique_ptr<GameObject>> m_Objects;
+    std::vector<GameObject*> m_Roots;
+    std::vector<Component*> m_Components;         // priority order; null where removed
+    std::vector<Component*> m_PendingComponents;  // created since the last merge
+    std::vector<Component*> m_LoadQueue;
+    std::vector<GameObject*> m_DestroyQueue;
+    std::vector<Component*> m_ComponentDestroyQueue;
+    std::vector<std::unique_ptr<Task>> m_Tasks;
+    std::vector<std::function<void()>> m_PhaseHandlers[5];
+    uint64_t m_NextTaskId = 1;
+    uint64_t m_NextSequence = 1;
+    Task* m_RunningTask = nullptr;
+    bool m_Loading = false;
+    bool m_ComponentsDirty = false;
+    Scene* m_PreviousCurrent = nullptr;
+};
+
+// Shorthands for the current scene.
+inline void destroy(GameObject* i_Object) {
+    if (i_Object) i_Object->scene().destroy(i_Object);
+}
+inline void destroy(Component* i_Component);
+
+// A template builds a fresh object tree under the given parent and returns its root component.
+template <class T>
+using Template = std::function<T*(GameObject* i_Parent)>;
+
+}  // namespace engine
+
+#include "engine/core/Component.h"
+inline void engine::destroy(Component* i_Component) {
+    if (i_Component) i_Component->scene().destroy(i_Component);
+}

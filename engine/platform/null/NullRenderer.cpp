@@ -1,0 +1,51 @@
+#include "engine/platform/null/NullRenderer.h"
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+size_t codePointCount(std::string_view i_Text) {
+    size_t count = 0;
+    for (unsigned char c : i_Text) {
+        if ((c & 0xC0) != 0x80) ++count;
+    }
+    return count;
+}
+}  // namespace
+
+NullRenderer::NullRenderer(Vec2i i_Size) : m_Size(i_Size) {}
+
+void NullRenderer::beginFrame(Color i_Clear) {
+    ++m_BeginFrames;
+    m_LastClear = i_Clear;
+    m_Frame = {};
+    m_FrameTexts.clear();
+}
+
+void NullRenderer::drawTriangles(std::span<const Vertex> i_Vertices) {
+    const int triangles = int(i_Vertices.size() / 3);
+    ++m_Frame.triangleCalls;
+    ++m_Total.triangleCalls;
+    m_Frame.triangles += triangles;
+    m_Total.triangles += triangles;
+}
+
+void NullRenderer::drawText(std::string_view i_Text, Vec2, const TextStyle&) {
+    ++m_Frame.textCalls;
+    ++m_Total.textCalls;
+    m_FrameTexts.emplace_back(i_Text);
+}
+
+Vec2 NullRenderer::measureText(std::string_view i_Text, float i_PixelSize, bool) {
+    return {0.55f * i_PixelSize * float(codePointCount(i_Text)), i_PixelSize};
+}
+
+void NullRenderer::endFrame() { ++m_EndFrames; }
+
+bool NullRenderer::writePng(const std::string& i_Path) {
+    Log::warn("NullRenderer cannot write " + i_Path + ": it has no pixels");
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,239 @@
+#include "engine/platform/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int k_MaxFontPixels = 1024;
+
+Uint8 toByte(float i_Value) { return Uint8(std::lround(clamp01(i_Value) * 255.f)); }
+
+int fontPixels(float i_PixelSize) {
+    if (!(i_PixelSize >= 0.5f)) return 0;
+    return std::min(int(std::lround(i_PixelSize)), k_MaxFontPixels);
+}
+
+size_t codePointCount(std::string_view i_Text) {
+    size_t count = 0;
+    for (unsigned char c : i_Text) {
+        if ((c & 0xC0) != 0x80) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* i_Renderer, std::string i_FontPath, std::string i_BoldFontPath,
+                         size_t i_TextCacheEntries, size_t i_TextCacheBytes)
+    : m_Renderer(i_Renderer),
+      m_FontPath(std::move(i_FontPath)),
+      m_BoldFontPath(std::move(i_BoldFontPath)),
+      m_TextCapacity(std::max<size_t>(i_TextCacheEntries, 1)),
+      m_TextByteBudget(i_TextCacheBytes) {
+    if (TTF_Init() == 0) {
+        m_TtfReady = true;
+    } else {
+        Log::error(std::string("SDL_ttf could not start, text will not be drawn: ") + TTF_GetError());
+    }
+    m_BoldMissing = m_BoldFontPath.empty();
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (CachedText& entry : m_TextLru) {
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    }
+    for (CachedFont& entry : m_Fonts) TTF_CloseFont(entry.font);
+    // Fonts must be closed before the library reference is released.
+    if (m_TtfReady) TTF_Quit();
+}
+
+Vec2i SdlRenderer::size() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(m_Renderer, &w, &h) != 0) return {};
+    return {w, h};
+}
+
+void SdlRenderer::beginFrame(Color i_Clear) {
+    SDL_SetRenderDrawColor(m_Renderer, toByte(i_Clear.r), toByte(i_Clear.g), toByte(i_Clear.b), toByte(i_Clear.a));
+    SDL_RenderClear(m_Renderer);
+    SDL_SetRenderDrawBlendMode(m_Renderer, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::drawTriangles(std::span<const Vertex> i_Vertices) {
+    const size_t count = i_Vertices.size() - i_Vertices.size() % 3;
+    if (count == 0) return;
+    m_SdlVertices.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const Vertex& v = i_Vertices[i];
+        m_SdlVertices[i].position = {v.pos.x, v.pos.y};
+        m_SdlVertices[i].color = {toByte(v.color.r), toByte(v.color.g), toByte(v.color.b), toByte(v.color.a)};
+        m_SdlVertices[i].tex_coord = {0.f, 0.f};
+    }
+    SDL_SetRenderDrawBlendMode(m_Renderer, SDL_BLENDMODE_BLEND);
+    if (SDL_RenderGeometry(m_Renderer, nullptr, m_SdlVertices.data(), int(count), nullptr, 0) != 0) {
+        static bool s_Reported = false;
+        if (!s_Reported) Log::error(std::string("SDL_RenderGeometry failed: ") + SDL_GetError());
+        s_Reported = true;
+    }
+}
+
+void SdlRenderer::drawText(std::string_view i_Text, Vec2 i_Anchor, const TextStyle& i_Style) {
+    const int pixels = fontPixels(i_Style.pixelSize);
+    if (i_Text.empty() || pixels == 0 || i_Style.color.a <= 0.f) return;
+    const CachedText* entry = text(i_Text, pixels, i_Style.bold);
+    if (!entry || !entry->texture) return;
+    float x = i_Anchor.x;
+    if (i_Style.align == TextAlign::Center) x -= float(entry->w) * 0.5f;
+    if (i_Style.align == TextAlign::Right) x -= float(entry->w);
+    // Whole-pixel placement keeps glyph edges as sharp as they were rasterised.
+    const SDL_Rect dst{int(std::lround(x)), int(std::lround(i_Anchor.y - float(entry->h) * 0.5f)), entry->w, entry->h};
+    SDL_SetTextureColorMod(entry->texture, toByte(i_Style.color.r), toByte(i_Style.color.g), toByte(i_Style.color.b));
+    SDL_SetTextureAlphaMod(entry->texture, toByte(i_Style.color.a));
+    SDL_RenderCopy(m_Renderer, entry->texture, nullptr, &dst);
+}
+
+Vec2 SdlRenderer::measureText(std::string_view i_Text, float i_PixelSize, bool i_Bold) {
+    const int pixels = fontPixels(i_PixelSize);
+    if (pixels == 0) return {};
+    _TTF_Font* face = font(pixels, i_Bold);
+    if (!face) return {0.55f * float(pixels) * float(codePointCount(i_Text)), float(pixels)};
+    if (i_Text.empty()) return {0.f, float(TTF_FontHeight(face))};
+    m_CString.assign(i_Text);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(face, m_CString.c_str(), &w, &h) != 0) return {0.f, float(TTF_FontHeight(face))};
+    return {float(w), float(h)};
+}
+
+void SdlRenderer::endFrame() { SDL_RenderPresent(m_Renderer); }
+
+bool SdlRenderer::writePng(const std::string& i_Path) {
+    if (m_CaptureSurface) {
+        if (IMG_SavePNG(m_CaptureSurface, i_Path.c_str()) == 0) return true;
+        Log::error("Could not write " + i_Path + ": " + IMG_GetError());
+        return false;
+    }
+    const Vec2i target = size();
+    if (target.x <= 0 || target.y <= 0) {
+        Log::error("Could not write " + i_Path + ": render target has no size");
+        return false;
+    }
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, target.x, target.y, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!shot) {
+        Log::error("Could not write " + i_Path + ": " + SDL_GetError());
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(m_Renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
+    if (!ok) Log::error("Could not read back the frame for " + i_Path + ": " + SDL_GetError());
+    if (ok && IMG_SavePNG(shot, i_Path.c_str()) != 0) {
+        Log::error("Could not write " + i_Path + ": " + IMG_GetError());
+        ok = false;
+    }
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+bool SdlRenderer::isTextCached(std::string_view i_Text, float i_PixelSize, bool i_Bold) {
+    buildKey(i_Text, fontPixels(i_PixelSize), i_Bold);
+    return m_TextIndex.contains(m_Key);
+}
+
+_TTF_Font* SdlRenderer::font(int i_PixelSize, bool i_Bold) {
+    ++m_FontClock;
+    for (CachedFont& entry : m_Fonts) {
+        if (entry.pixelSize == i_PixelSize && entry.bold == i_Bold) {
+            entry.lastUse = m_FontClock;
+            return entry.font;
+        }
+    }
+    _TTF_Font* opened = openFont(i_PixelSize, i_Bold);
+    if (!opened) return nullptr;
+    if (m_Fonts.size() >= k_FontCacheEntries) {
+        auto oldest = std::min_element(m_Fonts.begin(), m_Fonts.end(),
+                                       [](const CachedFont& a, const CachedFont& b) { return a.lastUse < b.lastUse; });
+        TTF_CloseFont(oldest->font);
+        m_Fonts.erase(oldest);
+    }
+    m_Fonts.push_back({i_PixelSize, i_Bold, opened, m_FontClock});
+    return opened;
+}
+
+_TTF_Font* SdlRenderer::openFont(int i_PixelSize, bool i_Bold) {
+    if (!m_TtfReady || m_RegularMissing) return nullptr;
+    if (i_Bold && !m_BoldMissing) {
+        if (TTF_Font* bold = TTF_OpenFont(m_BoldFontPath.c_str(), i_PixelSize)) return bold;
+        Log::warn("Bold font " + m_BoldFontPath + " could not be opened (" + TTF_GetError() +
+                  "); using synthetic bold");
+        m_BoldMissing = true;
+    }
+    TTF_Font* regular = TTF_OpenFont(m_FontPath.c_str(), i_PixelSize);
+    if (!regular) {
+        Log::error("Font " + m_FontPath + " could not be opened (" + TTF_GetError() + "); text will not be drawn");
+        m_RegularMissing = true;
+        return nullptr;
+    }
+    if (i_Bold) TTF_SetFontStyle(regular, TTF_STYLE_BOLD);
+    return regular;
+}
+
+void SdlRenderer::buildKey(std::string_view i_Text, int i_PixelSize, bool i_Bold) {
+    m_Key.clear();
+    m_Key += std::to_string(i_PixelSize);
+    m_Key += i_Bold ? 'b' : 'r';
+    m_Key += ':';
+    m_Key += i_Text;
+}
+
+const SdlRenderer::CachedText* SdlRenderer::text(std::string_view i_Text, int i_PixelSize, bool i_Bold) {
+    buildKey(i_Text, i_PixelSize, i_Bold);
+    if (auto found = m_TextIndex.find(m_Key); found != m_TextIndex.end()) {
+        m_TextLru.splice(m_TextLru.begin(), m_TextLru, found->second);
+        return &*found->second;
+    }
+    _TTF_Font* face = font(i_PixelSize, i_Bold);
+    if (!face) return nullptr;
+
+    // A failed rasterisation is cached as an empty entry so it is not retried (and logged) every frame.
+    CachedText entry;
+    entry.key = m_Key;
+    m_CString.assign(i_Text);
+    if (SDL_Surface* surface = TTF_RenderUTF8_Blended(face, m_CString.c_str(), SDL_Color{255, 255, 255, 255})) {
+        entry.texture = SDL_CreateTextureFromSurface(m_Renderer, surface);
+        entry.w = surface->w;
+        entry.h = surface->h;
+        SDL_FreeSurface(surface);
+        if (entry.texture) {
+            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        } else {
+            Log::warn(std::string("Text texture could not be created: ") + SDL_GetError());
+        }
+    } else {
+        Log::warn(std::string("Text could not be rendered: ") + TTF_GetError());
+    }
+    m_TextBytes += size_t(entry.w) * size_t(entry.h) * 4;
+    m_TextLru.push_front(std::move(entry));
+    m_TextIndex.emplace(m_TextLru.front().key, m_TextLru.begin());
+    evictText();
+    return &m_TextLru.front();
+}
+
+void SdlRenderer::evictText() {
+    // The newest entry always survives, even when it alone is over the byte budget.
+    while (m_TextLru.size() > 1 && (m_TextLru.size() > m_TextCapacity || m_TextBytes > m_TextByteBudget)) {
+        CachedText& oldest = m_TextLru.back();
+        if (oldest.texture) SDL_DestroyTexture(oldest.texture);
+        m_TextBytes -= size_t(oldest.w) * size_t(oldest.h) * 4;
+        m_TextIndex.erase(oldest.key);
+        m_TextLru.pop_back();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#pragma once
+// Renderer over an SDL_Renderer: triangles through SDL_RenderGeometry, text through SDL_ttf.
+// Text is rasterised once per (text, size, weight) in white and tinted at draw time; the cache
+// of those textures is least-recently-used and bounded, so changing texts cannot grow memory.
+#include <cstddef>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Vertex;
+struct _TTF_Font;
+
+namespace engine {
+
+class SdlRenderer final : public Renderer {
+public:
+    static constexpr size_t k_DefaultTextCacheEntries = 256;
+    static constexpr size_t k_DefaultTextCacheBytes = 32u << 20;
+    static constexpr size_t k_FontCacheEntries = 16;
+
+    // Draws through i_Renderer, which must outlive this object. Fonts are opened on first use; an
+    // empty or unreadable bold path falls back to the regular face with synthetic bold. A missing
+    // regular font is logged once and text then draws nothing.
+    SdlRenderer(SDL_Renderer* i_Renderer, std::string i_FontPath, std::string i_BoldFontPath = {},
+                size_t i_TextCacheEntries = k_DefaultTextCacheEntries,
+                size_t i_TextCacheBytes = k_DefaultTextCacheBytes);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    Vec2i size() const override;
+    void beginFrame(Color i_Clear) override;
+    void drawTriangles(std::span<const Vertex> i_Vertices) override;
+    void drawText(std::string_view i_Text, Vec2 i_Anchor, const TextStyle& i_Style) override;
+    Vec2 measureText(std::string_view i_Text, float i_PixelSize, bool i_Bold) override;
+    void endFrame() override;
+    // Saves the capture surface if one is set, otherwise reads back the current target (on a
+    // window that is whatever the driver left in the back buffer after the last present).
+    bool writePng(const std::string& i_Path) override;
+
+    // Surface the target renders into, saved directly by writePng; not owned.
+    void setCaptureSurface(SDL_Surface* i_Surface) { m_CaptureSurface = i_Surface; }
+
+    size_t textCacheSize() const { return m_TextLru.size(); }
+    size_t textCacheBytes() const { return m_TextBytes; }
+    size_t fontCacheSize() const { return m_Fonts.size(); }
+    bool isTextCached(std::string_view i_Text, float i_PixelSize, bool i_Bold);
+
+private:
+    struct CachedText {
+        std::string key;
+        SDL_Texture* texture = nullptr;
+        int w = 0;
+        int h = 0;
+    };
+    struct CachedFont {
+        int pixelSize = 0;
+        bool bold = false;
+        _TTF_Font* font = nullptr;
+        unsigned long long lastUse = 0;
+    };
+
+    _TTF_Font* font(int i_PixelSize, bool i_Bold);
+    _TTF_Font* openFont(int i_PixelSize, bool i_Bold);
+    const CachedText* text(std::string_view i_Text, int i_PixelSize, bool i_Bold);
+    void buildKey(std::string_view i_Text, int i_PixelSize, bool i_Bold);
+    void evictText();
+
+    SDL_Renderer* m_Renderer;
+    SDL_Surface* m_CaptureSurface = nullptr;
+    std::string m_FontPath;
+    std::string m_BoldFontPath;
+    bool m_TtfReady = false;
+    bool m_RegularMissing = false;
+    bool m_BoldMissing = false;
+
+    std::vector<CachedFont> m_Fonts;
+    unsigned long long m_FontClock = 0;
+
+    // Front is the most recently used text.
+    std::list<CachedText> m_TextLru;
+    std::unordered_map<std::string, std::list<CachedText>::iterator> m_TextIndex;
+    size_t m_TextCapacity;
+    size_t m_TextByteBudget;
+    size_t m_TextBytes = 0;
+    std::string m_Key;
+
+    std::vector<SDL_Vertex> m_SdlVertices;
+    std::string m_CString;
+};
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+# Platform backends. The null backend has no dependencies; the SDL backend needs SDL2, SDL2_ttf
+# and SDL2_image, found through pkg-config. Only files under sdl/ include SDL headers.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(ENGINE_SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(ENGINE_SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+pkg_check_modules(ENGINE_SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+
+set(ENGINE_PLATFORM_NULL_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/null/NullRenderer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/null/NullPlatform.cpp
+)
+set(ENGINE_PLATFORM_SDL_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlRenderer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlSoftwarePlatform.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlWindowPlatform.cpp
+)
+set(ENGINE_PLATFORM_SDL_LIBS
+    PkgConfig::ENGINE_SDL2_TTF
+    PkgConfig::ENGINE_SDL2_IMAGE
+    PkgConfig::ENGINE_SDL2
+)

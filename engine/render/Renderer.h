@@ -1,0 +1,47 @@
+#pragma once
+// The drawing interface that the display and UI layers submit to. Backends (SDL window, SDL
+// software surface, null) implement it; nothing above this layer knows which one is in use.
+// Coordinates are pixels of the target, origin at the top left, y growing downward.
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+struct Vertex {
+    Vec2 pos;
+    Color color;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+struct TextStyle {
+    float pixelSize = 24;
+    Color color = Color::white();
+    TextAlign align = TextAlign::Center;
+    bool bold = true;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // Pixel size of the render target.
+    virtual Vec2i size() const = 0;
+    // Starts a frame cleared to the given colour.
+    virtual void beginFrame(Color i_Clear) = 0;
+    // Draws a list of triangles (3 vertices each) with per-vertex colour and alpha blending.
+    virtual void drawTriangles(std::span<const Vertex> i_Vertices) = 0;
+    // Draws one line of UTF-8 text. i_Anchor is the point the alignment refers to horizontally
+    // (left edge, centre or right edge) and the vertical centre of the line.
+    virtual void drawText(std::string_view i_Text, Vec2 i_Anchor, const TextStyle& i_Style) = 0;
+    // Width and height in pixels that drawText would cover.
+    virtual Vec2 measureText(std::string_view i_Text, float i_PixelSize, bool i_Bold) = 0;
+    // Ends the frame (presents it on a window backend).
+    virtual void endFrame() = 0;
+    // Writes the last finished frame as a PNG file. Returns false with a log line on failure.
+    virtual bool writePng(const std::string& i_Path) = 0;
+};
+
+}  // namespace engine

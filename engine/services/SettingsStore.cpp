@@ -1,0 +1,399 @@
+#include "engine/services/SettingsStore.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* k_FileName = "settings.db";
+constexpr int k_BusyTimeoutMs = 1000;
+
+constexpr const char* k_CreateTable =
+    "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
+    "WITHOUT ROWID";
+
+std::string sqliteMessage(sqlite3* i_Db, int i_Code) {
+    std::string text = i_Db ? sqlite3_errmsg(i_Db) : sqlite3_errstr(i_Code);
+    return text + " (code " + std::to_string(i_Code) + ")";
+}
+
+// Conditions that say nothing about the file's health (locked, disk full, I/O, permissions):
+// the file is left where it is rather than moved aside.
+bool isTransient(int i_Code) {
+    switch (i_Code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_INTERRUPT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Runs a statement that yields one text row and returns that text; empty on failure.
+int querySingleText(sqlite3* i_Db, const char* i_Sql, std::string& o_Text) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(i_Db, i_Sql, -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(statement, 0);
+            o_Text = text ? reinterpret_cast<const char*>(text) : "";
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            o_Text.clear();
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(statement);
+    return rc;
+}
+
+bool anyExists(const std::string& i_Base) {
+    std::error_code ec;
+    return fs::exists(i_Base, ec) || fs::exists(i_Base + "-wal", ec) || fs::exists(i_Base + "-shm", ec);
+}
+
+// Moves the database and its -wal/-shm companions to the first unused settings.db.corrupt-<n>.
+bool moveAside(const std::string& i_Path, std::string& o_Target) {
+    int n = 1;
+    while (anyExists(i_Path + ".corrupt-" + std::to_string(n))) {
+        ++n;
+    }
+    o_Target = i_Path + ".corrupt-" + std::to_string(n);
+    std::error_code ec;
+    fs::rename(i_Path, o_Target, ec);
+    if (ec) {
+        const std::string why = ec.message();
+        if (fs::exists(i_Path, ec)) {
+            Log::error("SettingsStore: cannot move " + i_Path + " to " + o_Target + ": " + why);
+            return false;
+        }
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string companion = i_Path + suffix;
+        if (!fs::exists(companion, ec)) {
+            continue;
+        }
+        fs::rename(companion, o_Target + suffix, ec);
+        if (ec) {
+            // A stale journal next to a fresh database would be replayed into it.
+            Log::error("SettingsStore: cannot move " + companion + ": " + ec.message() + "; removing it");
+            fs::remove(companion, ec);
+            if (fs::exists(companion, ec)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+struct SettingsStore::OpenResult {
+    enum class Kind { Ok, Unusable, Unavailable };
+    Kind kind = Kind::Ok;
+    std::string reason;
+};
+
+SettingsStore::SettingsStore(std::string i_Path) : m_Path(std::move(i_Path)) {}
+
+SettingsStore::~SettingsStore() { closeDatabase(); }
+
+std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& i_DataDir, Durability i_Durability) {
+    const fs::path dir = i_DataDir.empty() ? fs::path(".") : fs::path(i_DataDir);
+    std::unique_ptr<SettingsStore> store(new SettingsStore((dir / k_FileName).string()));
+
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        Log::error("SettingsStore: cannot create folder " + dir.string() + ": " + ec.message() +
+                   "; settings will not be saved this run");
+        return store;
+    }
+
+    OpenResult result = store->openDatabase(i_Durability);
+    if (result.kind == OpenResult::Kind::Unusable && anyExists(store->m_Path)) {
+        store->closeDatabase();
+        std::string target;
+        if (!moveAside(store->m_Path, target)) {
+            Log::error("SettingsStore: " + store->m_Path + " is unusable (" + result.reason +
+                       ") and could not be moved aside; settings will not be saved this run");
+            return store;
+        }
+        Log::error("SettingsStore: " + store->m_Path + " is unusable (" + result.reason + "); moved to " +
+                   target + " and starting with empty settings");
+        result = store->openDatabase(i_Durability);
+    }
+    if (result.kind != OpenResult::Kind::Ok) {
+        store->closeDatabase();
+        Log::error("SettingsStore: cannot open " + store->m_Path + " (" + result.reason +
+                   "); settings will not be saved this run");
+    }
+    return store;
+}
+
+SettingsStore::OpenResult SettingsStore::openDatabase(Durability i_Durability) {
+    using Kind = OpenResult::Kind;
+    closeDatabase();
+    m_Values.clear();
+
+    int rc = sqlite3_open_v2(m_Path.c_str(), &m_Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        return {isTransient(rc) ? Kind::Unavailable : Kind::Unusable, "open failed: " + sqliteMessage(m_Db, rc)};
+    }
+    sqlite3_extended_result_codes(m_Db, 1);
+    sqlite3_busy_timeout(m_Db, k_BusyTimeoutMs);
+
+    auto failure = [this](int i_Code, const std::string& i_Step) {
+        return OpenResult{isTransient(i_Code) ? Kind::Unavailable : Kind::Unusable,
+                          i_Step + ": " + sqliteMessage(m_Db, i_Code)};
+    };
+
+    std::string text;
+    rc = querySingleText(m_Db, "PRAGMA quick_check", text);
+    if (rc != SQLITE_OK) {
+        return failure(rc, "integrity check failed");
+    }
+    if (text != "ok") {
+        return {Kind::Unusable, "integrity check reported: " + text};
+    }
+
+    rc = querySingleText(m_Db, "PRAGMA journal_mode=WAL", text);
+    if (rc != SQLITE_OK) {
+        return failure(rc, "cannot set journal mode");
+    }
+    if (text != "wal") {
+        Log::warn("SettingsStore: " + m_Path + " could not use WAL journaling (got '" + text + "')");
+    }
+    const char* syncSql =
+        i_Durability == Durability::PowerSafe ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
+    rc = sqlite3_exec(m_Db, syncSql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        return failure(rc, "cannot set synchronous mode");
+    }
+
+    // The table must be exactly ours, or the file must hold no tables at all (new file).
+    sqlite3_stmt* statement = nullptr;
+    rc = sqlite3_prepare_v2(m_Db, "SELECT name, type, pk FROM pragma_table_info('settings')", -1, &statement,
+                            nullptr);
+    if (rc != SQLITE_OK) {
+        return failure(rc, "cannot read schema");
+    }
+    std::string columns;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        auto col = [&](int i) {
+            const unsigned char* v = sqlite3_column_text(statement, i);
+            return std::string(v ? reinterpret_cast<const char*>(v) : "");
+        };
+        columns += col(0) + " " + col(1) + " " + col(2) + ";";
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) {
+        return failure(rc, "cannot read schema");
+    }
+    if (columns.empty()) {
+        rc = querySingleText(m_Db, "SELECT count(*) FROM sqlite_schema", text);
+        if (rc != SQLITE_OK) {
+            return failure(rc, "cannot read schema");
+        }
+        if (text != "0") {
+            return {Kind::Unusable, "wrong schema: no settings table"};
+        }
+        rc = sqlite3_exec(m_Db, k_CreateTable, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            return failure(rc, "cannot create settings table");
+        }
+    } else if (columns != "key TEXT 1;type INTEGER 0;value  0;") {
+        return {Kind::Unusable, "wrong schema: settings table has columns " + columns};
+    }
+
+    rc = sqlite3_prepare_v2(m_Db, "SELECT key, type, value FROM settings", -1, &statement, nullptr);
+    if (rc != SQLITE_OK) {
+        return failure(rc, "cannot read settings");
+    }
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+        const sqlite3_int64 type = sqlite3_column_int64(statement, 1);
+        const int storage = sqlite3_column_type(statement, 2);
+        bool valid = false;
+        if (type == static_cast<int>(ValueType::Int) && storage == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(statement, 2);
+            valid = v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+            if (valid) {
+                m_Values[key] = static_cast<int>(v);
+            }
+        } else if (type == static_cast<int>(ValueType::Float) &&
+                   (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
+            m_Values[key] = static_cast<float>(sqlite3_column_double(statement, 2));
+            valid = true;
+        } else if (type == static_cast<int>(ValueType::Text) && storage == SQLITE_TEXT) {
+            const char* v = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
+            m_Values[key] = std::string(v ? v : "", static_cast<size_t>(sqlite3_column_bytes(statement, 2)));
+            valid = true;
+        }
+        if (!valid) {
+            // Left in the file untouched; the key reads as missing until the game writes it again.
+            Log::warn("SettingsStore: " + m_Path + ": ignoring key '" + key + "' with unreadable value (type " +
+                      std::to_string(type) + ")");
+        }
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) {
+        m_Values.clear();
+        return failure(rc, "cannot read settings");
+    }
+
+    const struct {
+        sqlite3_stmt** target;
+        const char* sql;
+    } statements[] = {
+        {&m_Upsert, "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)"},
+        {&m_Delete, "DELETE FROM settings WHERE key = ?1"},
+        {&m_DeleteAll, "DELETE FROM settings"},
+    };
+    for (const auto& s : statements) {
+        rc = sqlite3_prepare_v3(m_Db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.target, nullptr);
+        if (rc != SQLITE_OK) {
+            return failure(rc, "cannot prepare statements");
+        }
+    }
+    return {};
+}
+
+void SettingsStore::closeDatabase() {
+    for (sqlite3_stmt** statement : {&m_Upsert, &m_Delete, &m_DeleteAll}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
+    if (m_Db) {
+        sqlite3_close_v2(m_Db);
+        m_Db = nullptr;
+    }
+}
+
+int SettingsStore::getInt(const std::string& i_Key, int i_Default) const {
+    const auto it = m_Values.find(i_Key);
+    const int* v = it == m_Values.end() ? nullptr : std::get_if<int>(&it->second);
+    return v ? *v : i_Default;
+}
+
+float SettingsStore::getFloat(const std::string& i_Key, float i_Default) const {
+    const auto it = m_Values.find(i_Key);
+    const float* v = it == m_Values.end() ? nullptr : std::get_if<float>(&it->second);
+    return v ? *v : i_Default;
+}
+
+std::string SettingsStore::getString(const std::string& i_Key, const std::string& i_Default) const {
+    const auto it = m_Values.find(i_Key);
+    const std::string* v = it == m_Values.end() ? nullptr : std::get_if<std::string>(&it->second);
+    return v ? *v : i_Default;
+}
+
+void SettingsStore::setInt(const std::string& i_Key, int i_Value) { write(i_Key, Value(i_Value)); }
+
+void SettingsStore::setFloat(const std::string& i_Key, float i_Value) {
+    if (std::isnan(i_Value)) {
+        Log::warn("SettingsStore: refusing to store NaN for key '" + i_Key + "'");
+        return;
+    }
+    write(i_Key, Value(i_Value));
+}
+
+void SettingsStore::setString(const std::string& i_Key, const std::string& i_Value) {
+    write(i_Key, Value(i_Value));
+}
+
+bool SettingsStore::hasKey(const std::string& i_Key) const { return m_Values.count(i_Key) != 0; }
+
+void SettingsStore::write(const std::string& i_Key, const Value& i_Value) {
+    m_Values[i_Key] = i_Value;
+    if (!m_Db) {
+        return;
+    }
+    sqlite3_bind_text(m_Upsert, 1, i_Key.data(), static_cast<int>(i_Key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(m_Upsert, 2, static_cast<int>(i_Value.index()));
+    if (const int* v = std::get_if<int>(&i_Value)) {
+        sqlite3_bind_int64(m_Upsert, 3, *v);
+    } else if (const float* f = std::get_if<float>(&i_Value)) {
+        sqlite3_bind_double(m_Upsert, 3, static_cast<double>(*f));
+    } else {
+        const std::string& s = std::get<std::string>(i_Value);
+        sqlite3_bind_text(m_Upsert, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    }
+    runWrite(m_Upsert, "save key '" + i_Key + "'");
+}
+
+void SettingsStore::deleteKey(const std::string& i_Key) {
+    m_Values.erase(i_Key);
+    if (!m_Db) {
+        return;
+    }
+    sqlite3_bind_text(m_Delete, 1, i_Key.data(), static_cast<int>(i_Key.size()), SQLITE_STATIC);
+    runWrite(m_Delete, "delete key '" + i_Key + "'");
+}
+
+void SettingsStore::deleteAll() {
+    m_Values.clear();
+    if (m_Db) {
+        runWrite(m_DeleteAll, "delete all keys");
+    }
+}
+
+void SettingsStore::save() {}
+
+bool SettingsStore::runWrite(sqlite3_stmt* i_Statement, const std::string& i_What) {
+    const int rc = sqlite3_step(i_Statement);
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok) {
+        reportWriteFailure(i_What + ": " + sqliteMessage(m_Db, rc));
+    } else if (m_WriteFailing) {
+        m_WriteFailing = false;
+        Log::info("SettingsStore: writes to " + m_Path + " succeed again");
+    }
+    // Bound text points at caller memory (SQLITE_STATIC), so drop the bindings before returning.
+    sqlite3_reset(i_Statement);
+    sqlite3_clear_bindings(i_Statement);
+    return ok;
+}
+
+void SettingsStore::reportWriteFailure(const std::string& i_What) {
+    if (m_WriteFailing) {
+        return;
+    }
+    m_WriteFailing = true;
+    Log::error("SettingsStore: " + m_Path + ": cannot " + i_What +
+               "; value kept for this run only (further failures not logged until a write succeeds)");
+}
+
+std::string SettingsStore::defaultDataDir(const std::string& i_AppName) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') {
+        return (fs::path(xdg) / i_AppName).string();
+    }
+    const char* home = std::getenv("HOME");
+    if (home && home[0] != '\0') {
+        return (fs::path(home) / ".local" / "share" / i_AppName).string();
+    }
+    Log::warn("SettingsStore: neither XDG_DATA_HOME nor HOME is set; using the current folder for data");
+    return (fs::path(".") / i_AppName).string();
+}
+
+} // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+// Persistent player-preferences store: int, float and text values by key, kept in
+// <dataDir>/settings.db (SQLite, WAL). Every write commits before it returns; reads are
+// served from an in-memory copy loaded at open. Not thread-safe: use from one thread.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class SettingsStore {
+public:
+    // How far a committed write survives. CrashSafe survives the process being killed at any
+    // point; PowerSafe also survives power loss / OS crash at the cost of an fsync per write.
+    enum class Durability { CrashSafe, PowerSafe };
+    static constexpr Durability k_DefaultDurability = Durability::CrashSafe;
+
+    // Opens or creates <i_DataDir>/settings.db, creating the folder if needed. A corrupt or
+    // foreign database is moved aside to settings.db.corrupt-<n> and a fresh one is made.
+    // Never returns null: if no database can be used, the store keeps values in memory only.
+    static std::unique_ptr<SettingsStore> open(const std::string& i_DataDir,
+                                               Durability i_Durability = k_DefaultDurability);
+
+    // $XDG_DATA_HOME/<app>, else ~/.local/share/<app>.
+    static std::string defaultDataDir(const std::string& i_AppName);
+
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // Stored value, or i_Default when the key is missing or holds another type.
+    int getInt(const std::string& i_Key, int i_Default = 0) const;
+    float getFloat(const std::string& i_Key, float i_Default = 0.f) const;
+    std::string getString(const std::string& i_Key, const std::string& i_Default = "") const;
+
+    // Store and commit; a failed commit is logged and the value is still kept for this run.
+    void setInt(const std::string& i_Key, int i_Value);
+    // NaN is refused (logged) and the previous value kept.
+    void setFloat(const std::string& i_Key, float i_Value);
+    void setString(const std::string& i_Key, const std::string& i_Value);
+
+    bool hasKey(const std::string& i_Key) const;
+    void deleteKey(const std::string& i_Key);
+    void deleteAll();
+    // Flush point for callers; every write has already committed.
+    void save();
+
+    // True when values reach disk; false when running from memory only after an open failure.
+    bool isPersistent() const { return m_Db != nullptr; }
+    // Full path of the database file.
+    const std::string& filePath() const { return m_Path; }
+
+private:
+    enum class ValueType : int { Int = 0, Float = 1, Text = 2 };
+    using Value = std::variant<int, float, std::string>;
+
+    explicit SettingsStore(std::string i_Path);
+    struct OpenResult;
+    OpenResult openDatabase(Durability i_Durability);
+    void closeDatabase();
+    void write(const std::string& i_Key, const Value& i_Value);
+    bool runWrite(sqlite3_stmt* i_Statement, const std::string& i_What);
+    void reportWriteFailure(const std::string& i_What);
+
+    std::string m_Path;
+    sqlite3* m_Db = nullptr;
+    sqlite3_stmt* m_Upsert = nullptr;
+    sqlite3_stmt* m_Delete = nullptr;
+    sqlite3_stmt* m_DeleteAll = nullptr;
+    bool m_WriteFailing = false;
+    std::unordered_map<std::string, Value> m_Values;
+};
+
+} // namespace engine

@@ -1,0 +1,24 @@
+# Settings store, data folder and JSON configuration helpers.
+# Include from the top-level CMakeLists, then add ${ENGINE_SERVICES_SOURCES} to the engine
+# target and link ${ENGINE_SERVICES_LIBS}. Include root must be the repository root.
+find_package(SQLite3 REQUIRED)
+find_package(nlohmann_json 3.10 REQUIRED)
+
+set(ENGINE_SERVICES_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/SettingsStore.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DataFolder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Json.cpp
+)
+
+set(ENGINE_SERVICES_LIBS SQLite::SQLite3 nlohmann_json::nlohmann_json)
+
+# Tests: link GTest::gtest_main plus the engine target.
+set(ENGINE_SERVICES_TEST_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/../../tests/engine/services_settings_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../../tests/engine/services_json_test.cpp
+)
+
+# Benchmark: link benchmark::benchmark_main plus the engine target.
+set(ENGINE_SERVICES_BENCH_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/../../bench/bench_settings.cpp
+)
