@@ -20,6 +20,23 @@ namespace fs = std::filesystem;
 
 std::string errnoText() { return std::strerror(errno); }
 
+// Outside input goes into the log, so control bytes are shown escaped.
+std::string printable(const std::string& i_Text) {
+    static constexpr char k_Hex[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : i_Text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            out += "\\x";
+            out += k_Hex[byte >> 4];
+            out += k_Hex[byte & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 bool writeAll(int i_Fd, const std::string& i_Text) {
     const char* data = i_Text.data();
     size_t left = i_Text.size();
@@ -56,7 +73,7 @@ std::optional<std::string> DataFolder::path(const std::string& i_FileName) const
                          i_FileName.find_first_of(std::string("/\\\0", 3)) != std::string::npos ||
                          i_FileName.find("..") != std::string::npos;
     if (refused) {
-        Log::error("DataFolder: refusing file name '" + i_FileName + "' (must be a plain name inside " + m_Root +
+        Log::error("DataFolder: refusing file name '" + printable(i_FileName) + "' (must be a plain name inside " + m_Root +
                    ")");
         return std::nullopt;
     }

@@ -196,8 +196,7 @@ Json parseJsonText(const std::string& i_Text, const std::string& i_SourceName) {
         if (cut != std::string::npos) {
             detail = detail.substr(cut + 2);
         }
-        throw ConfigError(i_SourceName + ":" + std::to_string(line) + ":" + std::to_string(column) +
-                          ": malformed JSON at line " + std::to_string(line) + ", column " +
+        throw ConfigError(i_SourceName + ": malformed JSON at line " + std::to_string(line) + ", column " +
                           std::to_string(column) + ": " + detail);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -172,21 +173,11 @@ SettingsStore::OpenResult SettingsStore::openDatabase(Durability i_Durability) {
         return failure(rc, "integrity check failed");
     }
     if (text != "ok") {
-        return {Kind::Unusable, "integrity check reported: " + text};
-    }
-
-    rc = querySingleText(m_Db, "PRAGMA journal_mode=WAL", text);
-    if (rc != SQLITE_OK) {
-        return failure(rc, "cannot set journal mode");
-    }
-    if (text != "wal") {
-        Log::warn("SettingsStore: " + m_Path + " could not use WAL journaling (got '" + text + "')");
-    }
-    const char* syncSql =
-        i_Durability == Durability::PowerSafe ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
-    rc = sqlite3_exec(m_Db, syncSql, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        return failure(rc, "cannot set synchronous mode");
+        // The report can run to hundreds of lines; the first two say enough for the log.
+        const size_t lineEnd = text.find('\n', text.find('\n') + 1);
+        std::string report = lineEnd == std::string::npos ? text : text.substr(0, lineEnd) + " ...";
+        std::replace(report.begin(), report.end(), '\n', ' ');
+        return {Kind::Unusable, "integrity check reported: " + report};
     }
 
     // The table must be exactly ours, or the file must hold no tables at all (new file).
@@ -208,7 +199,8 @@ SettingsStore::OpenResult SettingsStore::openDatabase(Durability i_Durability) {
     if (rc != SQLITE_DONE) {
         return failure(rc, "cannot read schema");
     }
-    if (columns.empty()) {
+    const bool isNewFile = columns.empty();
+    if (isNewFile) {
         rc = querySingleText(m_Db, "SELECT count(*) FROM sqlite_schema", text);
         if (rc != SQLITE_OK) {
             return failure(rc, "cannot read schema");
@@ -216,12 +208,29 @@ SettingsStore::OpenResult SettingsStore::openDatabase(Durability i_Durability) {
         if (text != "0") {
             return {Kind::Unusable, "wrong schema: no settings table"};
         }
+    } else if (columns != "key TEXT 1;type INTEGER 0;value  0;") {
+        return {Kind::Unusable, "wrong schema: settings table has columns " + columns};
+    }
+
+    // Journal settings rewrite the file header, so they wait until the file is known to be ours.
+    rc = querySingleText(m_Db, "PRAGMA journal_mode=WAL", text);
+    if (rc != SQLITE_OK) {
+        return failure(rc, "cannot set journal mode");
+    }
+    if (text != "wal") {
+        Log::warn("SettingsStore: " + m_Path + " could not use WAL journaling (got '" + text + "')");
+    }
+    const char* syncSql =
+        i_Durability == Durability::PowerSafe ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
+    rc = sqlite3_exec(m_Db, syncSql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        return failure(rc, "cannot set synchronous mode");
+    }
+    if (isNewFile) {
         rc = sqlite3_exec(m_Db, k_CreateTable, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             return failure(rc, "cannot create settings table");
         }
-    } else if (columns != "key TEXT 1;type INTEGER 0;value  0;") {
-        return {Kind::Unusable, "wrong schema: settings table has columns " + columns};
     }
 
     rc = sqlite3_prepare_v2(m_Db, "SELECT key, type, value FROM settings", -1, &statement, nullptr);
@@ -357,7 +366,15 @@ void SettingsStore::deleteAll() {
     }
 }
 
-void SettingsStore::save() {}
+void SettingsStore::save() {
+    if (!m_Db) {
+        return;
+    }
+    const int rc = sqlite3_wal_checkpoint_v2(m_Db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        Log::warn("SettingsStore: " + m_Path + ": cannot flush to disk: " + sqliteMessage(m_Db, rc));
+    }
+}
 
 bool SettingsStore::runWrite(sqlite3_stmt* i_Statement, const std::string& i_What) {
     const int rc = sqlite3_step(i_Statement);

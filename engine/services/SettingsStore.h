@@ -15,9 +15,16 @@ namespace engine {
 
 class SettingsStore {
 public:
-    // How far a committed write survives. CrashSafe survives the process being killed at any
-    // point; PowerSafe also survives power loss / OS crash at the cost of an fsync per write.
+    // How far a committed write survives.
+    // CrashSafe (WAL, synchronous=NORMAL): survives the process being killed at any point; after
+    // power loss or an OS crash the file is intact but the newest writes since the last save()
+    // may be gone. PowerSafe (WAL, synchronous=FULL): also survives power loss, at one fsync
+    // per write.
     enum class Durability { CrashSafe, PowerSafe };
+    // CrashSafe: writes happen on the game thread, and bench_settings measured ~28 us per
+    // setInt for CrashSafe against ~165 us for PowerSafe on a desktop SSD; on phone flash an
+    // fsync costs milliseconds, enough to drop frames. Calling save() when the app pauses or
+    // goes to the background gives the power-loss guarantee at the moments that matter.
     static constexpr Durability k_DefaultDurability = Durability::CrashSafe;
 
     // Opens or creates <i_DataDir>/settings.db, creating the folder if needed. A corrupt or
@@ -47,7 +54,8 @@ public:
     bool hasKey(const std::string& i_Key) const;
     void deleteKey(const std::string& i_Key);
     void deleteAll();
-    // Flush point for callers; every write has already committed.
+    // Every write has already committed; this also forces committed writes to the disk
+    // itself (fsync via a WAL checkpoint). Call when the app pauses or goes to the background.
     void save();
 
     // True when values reach disk; false when running from memory only after an open failure.

@@ -16,6 +16,7 @@ set(ENGINE_SERVICES_LIBS SQLite::SQLite3 nlohmann_json::nlohmann_json)
 set(ENGINE_SERVICES_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../../tests/engine/services_settings_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../../tests/engine/services_json_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../../tests/engine/services_datafolder_test.cpp
 )
 
 # Benchmark: link benchmark::benchmark_main plus the engine target.

@@ -273,7 +273,7 @@ TEST_P(SettingsStoreBadFileTest, IsMovedAsideAndReplacedWithFreshStore) {
 
     const fs::path moved = m_Dir / "settings.db.corrupt-2";
     ASSERT_TRUE(fs::exists(moved));
-    EXPECT_EQ(readBytes(moved), originalBytes);
+    EXPECT_TRUE(readBytes(moved) == originalBytes) << "moved file must be the untouched original";
     EXPECT_EQ(readBytes(earlier), "an earlier casualty");
 
     store->setInt("score", 12);
