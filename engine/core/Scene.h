@@ -4,6 +4,7 @@
 //   drawing, deferred destruction.
 // Systems that live in other engine folders (physics, input routing, tweens, drawing) plug into
 // their phase with addPhaseHandler.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -105,7 +106,7 @@ private:
     std::vector<GameObject*> m_DestroyQueue;
     std::vector<Component*> m_ComponentDestroyQueue;
     std::vector<std::unique_ptr<Task>> m_Tasks;
-    std::vector<std::function<void()>> m_PhaseHandlers[5];
+    std::deque<std::function<void()>> m_PhaseHandlers[5];  // deque: adding during a phase never moves a running handler
     uint64_t m_NextTaskId = 1;
     uint64_t m_NextSequence = 1;
     Task* m_RunningTask = nullptr;

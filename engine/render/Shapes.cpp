@@ -10,6 +10,8 @@ namespace {
 constexpr float k_ArcTolerance = 0.25f;
 constexpr int k_MaxSegmentsPerTurn = 256;
 constexpr float k_MinMiterCos = 0.3f;
+// Joins gentler than 22.5 degrees either side count as part of a curve.
+constexpr float k_SmoothJoinCos = 0.924f;
 
 // Outline scratch reused across calls so tessellation does not allocate once it has warmed up.
 thread_local std::vector<Vec2> s_Outline;
@@ -76,7 +78,8 @@ void appendConvexFill(std::vector<Vertex>& o_Out, Vec2 i_Center, const std::vect
         Vec2 miter = normalized(n0 + n1);
         if (miter == Vec2{}) miter = n0;
         const float cosHalf = std::max(dot(miter, n0), k_MinMiterCos);
-        return here + miter * (k_FeatherWidth / cosHalf);
+        // Along a curve the band keeps its width; only real corners need the longer miter.
+        return here + miter * (cosHalf > k_SmoothJoinCos ? k_FeatherWidth : k_FeatherWidth / cosHalf);
     };
 
     const Color edge = i_Color.withAlpha(0.f);

@@ -73,13 +73,14 @@ TEST_F(RoutineFixture, StopsWithItsObjectAndNeverResumes) {
         frames(2);
         EXPECT_EQ(ticks, 3) << c.name;
         c.stop(scene, g, o, h);
+        Ref<GameObject> parentRef(parent), gRef(g);
         frames(3);
         EXPECT_EQ(ticks, 3) << c.name;
-        if (!parent->isDestroyed()) parent->setActive(true);
-        if (!g->isDestroyed()) g->setActive(true);
+        if (parentRef) parentRef->setActive(true);
+        if (gRef) gRef->setActive(true);
         frames(2);
         EXPECT_EQ(ticks, 3) << c.name << ": reactivation does not revive a stopped routine";
-        scene.destroy(parent);
+        if (parentRef) scene.destroy(parentRef.get());
         frames(1);
     }
     EXPECT_EQ(scene.routineCount(), 0u);

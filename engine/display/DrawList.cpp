@@ -1,0 +1,59 @@
+#include "engine/display/DrawList.h"
+
+#include <algorithm>
+
+#include "engine/display/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+void DrawList::build(Scene& i_Scene) {
+    m_World.clear();
+    for (size_t i = 0; i < m_LayerCount; ++i) m_Layers[i].items.clear();
+    m_LayerCount = 0;
+    m_Sorted.clear();
+    m_Camera = Camera::main();
+    if (m_Camera) m_WorldToPixel = m_Camera->worldToPixel();
+    const Context root{Affine2{}, 1.f, true, nullptr};
+    for (GameObject* g : i_Scene.roots()) visit(*g, root);
+    std::stable_sort(m_World.begin(), m_World.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.renderable->sortingOrder < b.renderable->sortingOrder; });
+    for (size_t i = 0; i < m_LayerCount; ++i) m_Sorted.push_back(&m_Layers[i]);
+    std::stable_sort(m_Sorted.begin(), m_Sorted.end(),
+                     [](const CanvasLayer* a, const CanvasLayer* b) { return a->canvas->sortingOrder < b->canvas->sortingOrder; });
+}
+
+void DrawList::visit(GameObject& i_Object, const Context& i_Parent) {
+    if (!i_Object.activeSelf() || i_Object.isDestroyed()) return;
+    Context ctx = i_Parent;
+    Canvas* canvas = ctx.layer ? nullptr : i_Object.getComponent<Canvas>();
+    if (canvas && canvas->isActiveAndEnabled()) {
+        if (m_LayerCount == m_Layers.size()) m_Layers.emplace_back();
+        ctx.layer = &m_Layers[m_LayerCount++];
+        ctx.layer->canvas = canvas;
+        ctx.layer->canvasToPixel = canvas->canvasToPixel();
+        ctx.matrix = Affine2{};
+    } else {
+        if (auto* rt = i_Object.getComponent<RectTransform>()) rt->applyLayout();
+        ctx.matrix = i_Parent.matrix * i_Object.transform().localMatrix();
+    }
+    for (auto& c : i_Object.components()) {
+        if (auto* group = dynamic_cast<Group*>(c.get()); group && group->isActiveAndEnabled()) {
+            ctx.alpha *= group->alpha();
+            ctx.blocksRaycasts = ctx.blocksRaycasts && group->blocksRaycasts;
+        }
+    }
+    for (auto& c : i_Object.components()) {
+        auto* r = dynamic_cast<Renderable*>(c.get());
+        if (!r || !r->isActiveAndEnabled()) continue;
+        if (ctx.layer) {
+            ctx.layer->items.push_back({r, ctx.layer->canvasToPixel * ctx.matrix, ctx.alpha, ctx.blocksRaycasts});
+        } else if (m_Camera) {
+            m_World.push_back({r, m_WorldToPixel * ctx.matrix, ctx.alpha, ctx.blocksRaycasts});
+        }
+    }
+    for (GameObject* child : i_Object.transform().children()) visit(*child, ctx);
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+// The frame's drawables in paint order, shared by drawing and pointer hit tests. Building it
+// walks the scene once: it lays out RectTransforms, accumulates Group effects and computes each
+// drawable's local-to-pixel matrix. Storage is kept between frames.
+#include <span>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/display/Renderable.h"
+
+namespace engine {
+
+class Camera;
+class Canvas;
+
+struct DrawItem {
+    Renderable* renderable = nullptr;
+    Affine2 toPixel;
+    float alpha = 1.f;
+    bool blocksRaycasts = true;
+};
+
+struct CanvasLayer {
+    Canvas* canvas = nullptr;
+    Affine2 canvasToPixel;
+    std::vector<DrawItem> items;  // hierarchy order, bottom first
+};
+
+class DrawList {
+public:
+    void build(Scene& i_Scene);
+
+    // World drawables by (sortingOrder, hierarchy order), bottom first; empty without a camera.
+    const std::vector<DrawItem>& world() const { return m_World; }
+    // Canvases by sortingOrder, bottom first.
+    std::span<CanvasLayer* const> canvases() const { return {m_Sorted.data(), m_Sorted.size()}; }
+    Camera* camera() const { return m_Camera; }
+
+private:
+    struct Context {
+        Affine2 matrix;
+        float alpha;
+        bool blocksRaycasts;
+        CanvasLayer* layer;
+    };
+    void visit(GameObject& i_Object, const Context& i_Parent);
+
+    std::vector<DrawItem> m_World;
+    std::vector<CanvasLayer> m_Layers;
+    size_t m_LayerCount = 0;
+    std::vector<CanvasLayer*> m_Sorted;
+    Camera* m_Camera = nullptr;
+    Affine2 m_WorldToPixel;
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#include "engine/display/Renderable.h"
+
+namespace engine {
+
+void DrawContext::flush() {
+    if (m_Batch.empty()) return;
+    m_Renderer.drawTriangles(m_Batch);
+    m_Triangles += m_Batch.size() / 3;
+    ++m_DrawCalls;
+    m_Batch.clear();
+}
+
+void DrawContext::drawText(std::string_view i_Text, Vec2 i_Anchor, const TextStyle& i_Style) {
+    flush();
+    m_Renderer.drawText(i_Text, i_Anchor, i_Style);
+    ++m_DrawCalls;
+}
+
+namespace {
+template <class F>
+void forEachGroup(const GameObject& i_Object, F&& i_Fn) {
+    for (const GameObject* g = &i_Object; g; g = g->parent())
+        for (auto& c : g->components())
+            if (auto* group = dynamic_cast<const Group*>(c.get()); group && group->isActiveAndEnabled()) i_Fn(*group);
+}
+}  // namespace
+
+float Group::alphaOf(const GameObject& i_Object) {
+    float a = 1.f;
+    forEachGroup(i_Object, [&](const Group& g) { a *= g.alpha(); });
+    return a;
+}
+
+bool Group::interactableOf(const GameObject& i_Object) {
+    bool r = true;
+    forEachGroup(i_Object, [&](const Group& g) { r = r && g.interactable; });
+    return r;
+}
+
+bool Group::blocksRaycastsOf(const GameObject& i_Object) {
+    bool r = true;
+    forEachGroup(i_Object, [&](const Group& g) { r = r && g.blocksRaycasts; });
+    return r;
+}
+
+}  // namespace engine

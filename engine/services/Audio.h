@@ -1,0 +1,116 @@
+#pragma once
+// Audio channels and the output that mixes them. Main thread only: a backend calls mix() once
+// per frame and queues the samples with its device.
+//
+// A channel plays one-shot clips (dropped while muted) and one looping clip (kept silent while
+// muted, so unmuting resumes it). Channels belong to the output that made them; the output must
+// outlive every channel handle.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Mono PCM samples in -1..1.
+class AudioClip {
+public:
+    AudioClip(std::string i_Name, std::vector<float> i_Samples, int i_SampleRate = 44100)
+        : m_Name(std::move(i_Name)), m_Samples(std::move(i_Samples)), m_SampleRate(i_SampleRate) {}
+
+    const std::string& name() const { return m_Name; }
+    const std::vector<float>& samples() const { return m_Samples; }
+    int sampleRate() const { return m_SampleRate; }
+    float lengthSeconds() const { return m_SampleRate > 0 ? static_cast<float>(m_Samples.size()) / m_SampleRate : 0.f; }
+
+private:
+    std::string m_Name;
+    std::vector<float> m_Samples;
+    int m_SampleRate;
+};
+
+class AudioOutput;
+
+class AudioChannel {
+public:
+    AudioChannel(AudioOutput& i_Output, std::string i_Name) : m_Output(i_Output), m_Name(std::move(i_Name)) {}
+    AudioChannel(const AudioChannel&) = delete;
+    AudioChannel& operator=(const AudioChannel&) = delete;
+
+    const std::string& name() const { return m_Name; }
+
+    // Plays the clip once at volume() * i_VolumeScale; nothing while muted or without a clip.
+    void play(std::shared_ptr<const AudioClip> i_Clip, float i_VolumeScale = 1.f);
+    // The clip playLooping() plays.
+    void setClip(std::shared_ptr<const AudioClip> i_Clip) { m_Clip = std::move(i_Clip); }
+    const std::shared_ptr<const AudioClip>& clip() const { return m_Clip; }
+    // Starts the set clip from its beginning, repeating.
+    void playLooping();
+    // Stops the looping clip and every one-shot.
+    void stop();
+    bool isPlaying() const { return m_Looping || !m_Voices.empty(); }
+
+    void setMute(bool i_Mute) { m_Muted = i_Mute; }
+    bool isMuted() const { return m_Muted; }
+    void setVolume(float i_Volume) { m_Volume = i_Volume < 0 ? 0 : i_Volume; }
+    float volume() const { return m_Volume; }
+
+    // Adds i_Frames samples of this channel to io_Mix and advances its voices.
+    void mixInto(float* io_Mix, size_t i_Frames);
+
+private:
+    struct Voice {
+        std::shared_ptr<const AudioClip> clip;
+        size_t position = 0;
+        float volume = 1;
+    };
+    AudioOutput& m_Output;
+    std::string m_Name;
+    std::shared_ptr<const AudioClip> m_Clip;
+    std::vector<Voice> m_Voices;
+    size_t m_LoopPosition = 0;
+    bool m_Looping = false;
+    bool m_Muted = false;
+    float m_Volume = 1;
+};
+
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+
+    // A new channel that plays through this output.
+    std::shared_ptr<AudioChannel> createChannel(const std::string& i_Name);
+    // Sum of every channel's next i_Frames samples, clipped to -1..1.
+    void mix(float* o_Samples, size_t i_Frames);
+
+    // Hooks for backends and recorders, called as channels start and stop sounds.
+    virtual void onPlay(const AudioChannel& i_Channel, const AudioClip& i_Clip, float i_Volume, bool i_Looping) {
+        (void)i_Channel, (void)i_Clip, (void)i_Volume, (void)i_Looping;
+    }
+    virtual void onStop(const AudioChannel& i_Channel) { (void)i_Channel; }
+
+private:
+    std::vector<std::weak_ptr<AudioChannel>> m_Channels;
+};
+
+// Sends nothing to a device and remembers what was played (tests, headless runs).
+class NullAudioOutput final : public AudioOutput {
+public:
+    struct Played {
+        std::string channel;
+        std::string clip;
+        float volume = 1;
+        bool looping = false;
+        bool muted = false;
+    };
+    void onPlay(const AudioChannel& i_Channel, const AudioClip& i_Clip, float i_Volume, bool i_Looping) override {
+        m_Played.push_back({i_Channel.name(), i_Clip.name(), i_Volume, i_Looping, i_Channel.isMuted()});
+    }
+    const std::vector<Played>& played() const { return m_Played; }
+    void clear() { m_Played.clear(); }
+
+private:
+    std::vector<Played> m_Played;
+};
+
+}  // namespace engine

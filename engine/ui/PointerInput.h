@@ -1,0 +1,131 @@
+#pragma once
+// Routes pointer events to UI and world objects, and keeps raw pointer and key state for game
+// code. Events are queued by the platform loop and dispatched in the scene's Input phase.
+//
+// A hit is the top-most raycast target under the pointer: canvases from the highest
+// sortingOrder down (last-painted element first), then world drawables through the main camera.
+// Inactive objects, disabled drawables and subtrees whose Group blocks no raycasts are skipped.
+// Each event goes to the nearest object, from the hit upward, that has an enabled component
+// implementing the matching handler interface. A target without any handler still stops the hit.
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/display/DrawList.h"
+#include "engine/platform/Platform.h"
+
+namespace engine {
+
+struct PointerEventData {
+    int pointerId = 0;
+    Vec2 position;
+    Vec2 pressPosition;
+    // Movement since the previous event of this pointer, pixels.
+    Vec2 delta;
+    // The object that was hit (not necessarily the handler).
+    GameObject* hit = nullptr;
+};
+
+class IPointerDownHandler {
+public:
+    virtual ~IPointerDownHandler() = default;
+    virtual void onPointerDown(const PointerEventData& i_Event) = 0;
+};
+// Sent to the object that took the down, wherever the pointer is released.
+class IPointerUpHandler {
+public:
+    virtual ~IPointerUpHandler() = default;
+    virtual void onPointerUp(const PointerEventData& i_Event) = 0;
+};
+// Sent when the pointer is released over the object that took the down, unless a drag began.
+class IPointerClickHandler {
+public:
+    virtual ~IPointerClickHandler() = default;
+    virtual void onPointerClick(const PointerEventData& i_Event) = 0;
+};
+// Dragging starts once the pointer moved dragThreshold pixels from where it went down.
+class IDragHandler {
+public:
+    virtual ~IDragHandler() = default;
+    virtual void onBeginDrag(const PointerEventData&) {}
+    virtual void onDrag(const PointerEventData& i_Event) = 0;
+    virtual void onEndDrag(const PointerEventData&) {}
+};
+// The pointer came over / left the object (a mouse at any time, a finger while it is down).
+class IPointerHoverHandler {
+public:
+    virtual ~IPointerHoverHandler() = default;
+    virtual void onPointerEnter(const PointerEventData& i_Event) = 0;
+    virtual void onPointerExit(const PointerEventData& i_Event) = 0;
+};
+
+class PointerInput {
+public:
+    // Registers the Input phase handler. The most recently constructed live one is current().
+    explicit PointerInput(Scene& i_Scene);
+    ~PointerInput();
+    PointerInput(const PointerInput&) = delete;
+    PointerInput& operator=(const PointerInput&) = delete;
+
+    static PointerInput* current() { return s_Current; }
+
+    // Queues platform events: pointers, keys and resizes (which update Screen); others are ignored.
+    void push(const InputEvent& i_Event);
+    void push(std::span<const InputEvent> i_Events);
+    // Handles every queued event now (the Input phase calls this).
+    void dispatch();
+
+    // Top-most raycast target under a pixel; o_OverUi tells whether it lies on a canvas.
+    GameObject* raycast(Vec2 i_Pixel, bool* o_OverUi = nullptr);
+
+    float dragThreshold = 10.f;
+
+    // Raw state. A pointer id of -1 asks about any pointer.
+    bool isPressed(int i_PointerId = -1) const;
+    // Went down / came up during the frame's dispatch.
+    bool wasPressedThisFrame(int i_PointerId = -1) const;
+    bool wasReleasedThisFrame(int i_PointerId = -1) const;
+    // Position of the pointer that moved last, pixels.
+    Vec2 position() const { return m_LastPosition; }
+    Vec2 position(int i_PointerId) const;
+    // Whether the pointer's last event was over a canvas target (game code ignores such presses).
+    bool isOverUi(int i_PointerId = 0) const;
+    // Keys pressed this frame, in order (see k_Key* in Platform.h).
+    const std::vector<int>& keys() const { return m_Keys; }
+    bool keyPressed(int i_Key) const;
+
+private:
+    struct Pointer {
+        int id = 0;
+        bool pressed = false;
+        bool pressedThisFrame = false;
+        bool releasedThisFrame = false;
+        bool dragging = false;
+        bool overUi = false;
+        Vec2 position;
+        Vec2 pressPosition;
+        Ref<GameObject> press;
+        Ref<GameObject> drag;
+        Ref<GameObject> hover;
+    };
+    Pointer& pointer(int i_Id);
+    const Pointer* findPointer(int i_Id) const;
+    void handle(const InputEvent& i_Event);
+    void updateHover(Pointer& io_Pointer, GameObject* i_Hit, const PointerEventData& i_Data);
+    void release(Pointer& io_Pointer, GameObject* i_Hit, const PointerEventData& i_Data, bool i_AllowClick);
+
+    static inline PointerInput* s_Current = nullptr;
+    Scene& m_Scene;
+    PointerInput* m_Previous = nullptr;
+    std::vector<InputEvent> m_Queue;
+    std::vector<InputEvent> m_Handling;
+    std::vector<Pointer> m_Pointers;
+    std::vector<int> m_Keys;
+    Vec2 m_LastPosition;
+    DrawList m_List;
+    std::shared_ptr<PointerInput*> m_Alive;
+};
+
+}  // namespace engine
