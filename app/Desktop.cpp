@@ -1,0 +1,58 @@
+#include "app/Desktop.h"
+
+#include <iostream>
+
+#include "app/GameApp.h"
+#include "engine/core/Log.h"
+#include "engine/display/Display.h"
+#include "engine/platform/sdl/SdlWindowPlatform.h"
+#include "engine/services/Json.h"
+#include "engine/services/SettingsStore.h"
+#include "game/frame/Assets.h"
+
+namespace app {
+
+int runDesktop(const Options& i_Options) {
+    engine::SdlWindowConfig window;
+    window.title = "Merge Numbers";
+    window.width = i_Options.width;
+    window.height = i_Options.height;
+    window.fontPath = VarnokSDKSlim::Assets::Path("fonts/DejaVuSans.ttf");
+    window.boldFontPath = VarnokSDKSlim::Assets::Path("fonts/DejaVuSans-Bold.ttf");
+    auto platform = engine::SdlWindowPlatform::create(window);
+    if (!platform) {
+        std::cerr << "merge-game: the window could not be opened (try --headless)\n";
+        return 1;
+    }
+    GameAppConfig config;
+    config.dataDir = i_Options.dataDir.empty() ? engine::SettingsStore::defaultDataDir("merge-game") : i_Options.dataDir;
+    config.seed = i_Options.seed;
+    config.screen = platform->renderer().size();
+    std::unique_ptr<GameApp> game;
+    try {
+        game = std::make_unique<GameApp>(config, &platform->renderer());
+    } catch (const engine::ConfigError& e) {
+        std::cerr << e.what() << '\n';
+        return 2;
+    }
+    std::vector<engine::InputEvent> events;
+    double last = platform->nowSeconds();
+    bool running = true;
+    while (running) {
+        events.clear();
+        platform->pollEvents(events);
+        for (const auto& e : events)
+            if (e.type == engine::InputEvent::eType::Quit) running = false;
+        game->feed(events);
+        const double now = platform->nowSeconds();
+        // A long stall (window dragged, debugger) counts as one slow frame, not a jump.
+        const double dt = std::min(now - last, 0.1);
+        last = now;
+        game->frame(dt);
+        platform->delayUntilNextFrame(60);
+    }
+    game->quit();
+    return 0;
+}
+
+}  // namespace app

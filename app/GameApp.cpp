@@ -1,0 +1,73 @@
+#include "app/GameApp.h"
+
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/display/Camera.h"
+#include "engine/display/Display.h"
+#include "engine/display/Renderable.h"
+#include "engine/display/Screen.h"
+#include "engine/services/SettingsStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/PointerInput.h"
+#include "engine/ui/RectTransform.h"
+#include "game/frame/Assets.h"
+#include "game/frame/GameConfig.h"
+#include "game/frame/PlayerPrefs.h"
+#include "game/objects/Field.h"
+
+namespace app {
+
+GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer) {
+    engine::Time::reset();
+    engine::Screen::setSize(i_Config.screen.x, i_Config.screen.y);
+    engine::Random::seed(i_Config.seed.value_or(static_cast<uint64_t>(0x5EED)));
+    if (!i_Config.assetsRoot.empty()) VarnokSDKSlim::Assets::SetRoot(i_Config.assetsRoot);
+    VarnokSDKSlim::GameConfig::LoadFrom(VarnokSDKSlim::Assets::Path("config/GameConfig.json"));
+    VarnokSDKSlim::GameSettings::LoadFrom(VarnokSDKSlim::Assets::Path("config/GameSettings.json"));
+    m_Store = engine::SettingsStore::open(i_Config.dataDir);
+    VarnokSDKSlim::PlayerPrefs::Bind(m_Store.get());
+    m_Scene = std::make_unique<engine::Scene>();
+    m_Display = std::make_unique<engine::Display>(*m_Scene, i_Renderer);
+    m_Input = std::make_unique<engine::PointerInput>(*m_Scene);
+    m_Level = VN::Game::Level::BuildLevel(*m_Scene);
+}
+
+GameApp::~GameApp() {
+    m_Scene.reset();
+    m_Input.reset();
+    m_Display.reset();
+    VarnokSDKSlim::PlayerPrefs::Bind(nullptr);
+}
+
+void GameApp::feed(const std::vector<engine::InputEvent>& i_Events) {
+    for (const auto& e : i_Events) m_Input->push(e);
+}
+
+void GameApp::frame(double i_Seconds) { m_Scene->frame(i_Seconds); }
+
+void GameApp::quit() {
+    m_Scene->quit();
+    m_Store->save();
+}
+
+engine::Vec2 GameApp::cellScreenPosition(int i_X, int i_Y) const {
+    auto* field = m_Level.field.get();
+    auto* camera = engine::Camera::main();
+    if (!field || !camera || !field->m_CellsParent) return {};
+    const engine::Vec2 world = field->m_CellsParent->transform().transformPoint(VN::Game::Objects::Field::GetPosition(i_X, i_Y).xy());
+    return camera->worldToScreen({world.x, world.y, 0});
+}
+
+std::optional<engine::Vec2> GameApp::pressablePosition(const std::string& i_Name) const {
+    engine::GameObject* g = m_Scene->find(i_Name);
+    if (!g || !g->activeInHierarchy()) return std::nullopt;
+    if (auto* rect = g->getComponent<engine::RectTransform>()) {
+        const engine::Rect r = rect->screenRect();
+        return r.center();
+    }
+    if (auto* camera = engine::Camera::main()) return camera->worldToScreen(g->transform().position());
+    return std::nullopt;
+}
+
+}  // namespace app

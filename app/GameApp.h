@@ -1,0 +1,64 @@
+#pragma once
+// One running game: the scene with its systems, the settings store, the configuration and the
+// level. The desktop front end, the headless runner, the tests and the benchmarks all drive it.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
+#include "game/level/Level.h"
+
+namespace engine {
+class Display;
+class PointerInput;
+class SettingsStore;
+class Renderer;
+}  // namespace engine
+
+namespace app {
+
+struct GameAppConfig {
+    std::string dataDir;                 // settings and files
+    std::optional<uint64_t> seed;        // seed of the random source
+    engine::Vec2i screen{540, 960};      // pixels
+    std::string assetsRoot;              // empty: found next to the executable or in the working folder
+};
+
+class GameApp {
+public:
+    // Loads the configuration (throws engine::ConfigError on a malformed file), opens the store
+    // and builds the level.
+    explicit GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer);
+    ~GameApp();
+    GameApp(const GameApp&) = delete;
+    GameApp& operator=(const GameApp&) = delete;
+
+    // Feeds platform events (pointers, keys, resizes) to the input system.
+    void feed(const std::vector<engine::InputEvent>& i_Events);
+    // Runs one frame of i_Seconds.
+    void frame(double i_Seconds);
+    // Calls every component's quit step and flushes the store.
+    void quit();
+
+    engine::Scene& scene() { return *m_Scene; }
+    engine::Display& display() { return *m_Display; }
+    engine::PointerInput& input() { return *m_Input; }
+    engine::SettingsStore& store() { return *m_Store; }
+    const VN::Game::Level::LevelObjects& level() const { return m_Level; }
+
+    // Screen position (pixels) of the centre of board cell (x, y), from its slot.
+    engine::Vec2 cellScreenPosition(int i_X, int i_Y) const;
+    // Screen position of an active, pressable object of that name; nullopt when there is none.
+    std::optional<engine::Vec2> pressablePosition(const std::string& i_Name) const;
+
+private:
+    std::unique_ptr<engine::SettingsStore> m_Store;
+    std::unique_ptr<engine::Scene> m_Scene;
+    std::unique_ptr<engine::Display> m_Display;
+    std::unique_ptr<engine::PointerInput> m_Input;
+    VN::Game::Level::LevelObjects m_Level;
+};
+
+}  // namespace app

@@ -1,0 +1,218 @@
+#include "app/Headless.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/GameApp.h"
+#include "app/Script.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/display/Display.h"
+#include "engine/platform/null/NullRenderer.h"
+#include "engine/platform/sdl/SdlSoftwarePlatform.h"
+#include "engine/services/Json.h"
+#include "engine/services/SettingsStore.h"
+#include "game/frame/Assets.h"
+#include "game/frame/PlayerPrefs.h"
+#include "game/level/Trace.h"
+#include "game/objects/Cell.h"
+#include "game/objects/Field.h"
+
+namespace app {
+
+namespace {
+
+class HeadlessRunner {
+public:
+    HeadlessRunner(const Options& i_Options) : m_Options(i_Options) {}
+
+    int run() {
+        std::vector<ScriptCommand> commands;
+        if (!m_Options.script.empty() && !loadScript(commands)) return 2;
+
+        GameAppConfig config;
+        config.dataDir = m_Options.dataDir.empty() ? engine::SettingsStore::defaultDataDir("merge-game") : m_Options.dataDir;
+        config.seed = m_Options.seed;
+        config.screen = {m_Options.width, m_Options.height};
+        m_Null = std::make_unique<engine::NullRenderer>(config.screen);
+        try {
+            m_App = std::make_unique<GameApp>(config, m_Null.get());
+        } catch (const engine::ConfigError& e) {
+            std::cerr << e.what() << '\n';
+            return 2;
+        }
+        if (!m_Options.trace.empty()) {
+            std::string error;
+            if (!m_Trace.open(m_Options.trace, error)) {
+                std::cerr << error << '\n';
+                return 2;
+            }
+            m_Trace.connectAll();
+        }
+
+        int status = 0;
+        for (const ScriptCommand& c : commands) {
+            if (finishedFrames()) break;
+            if (c.kind == ScriptCommand::eKind::Quit) break;
+            std::string error;
+            if (!execute(c, error)) {
+                std::cerr << m_Options.script << ":" << c.line << ": " << error << '\n';
+                status = 2;
+                break;
+            }
+        }
+        if (status == 0 && m_Options.frames >= 0)
+            while (!finishedFrames()) step();
+        if (status == 0 && commands.empty() && m_Options.frames < 0) step();
+        if (status == 0 && !m_Options.screenshot.empty() && !screenshot(m_Options.screenshot)) status = 1;
+        m_App->quit();
+        m_Trace.close();
+        m_App.reset();
+        return status;
+    }
+
+private:
+    bool finishedFrames() const { return m_Options.frames >= 0 && m_Frames >= m_Options.frames; }
+
+    void step() {
+        m_App->frame(m_Options.dt);
+        ++m_Frames;
+    }
+
+    bool loadScript(std::vector<ScriptCommand>& o_Commands) {
+        std::ifstream in(m_Options.script);
+        if (!in) {
+            std::cerr << m_Options.script << ": cannot be read\n";
+            return false;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        ScriptError error;
+        auto parsed = parseScript(text.str(), {}, error);
+        if (!parsed) {
+            std::cerr << m_Options.script << ":" << error.line << ": " << error.reason << '\n';
+            return false;
+        }
+        o_Commands = std::move(*parsed);
+        return true;
+    }
+
+    void pointer(engine::InputEvent::eType i_Type, engine::Vec2 i_Position) {
+        engine::InputEvent e;
+        e.type = i_Type;
+        e.pos = i_Position;
+        e.pointerId = 0;
+        m_App->feed({e});
+    }
+
+    void click(engine::Vec2 i_Position) {
+        pointer(engine::InputEvent::eType::PointerDown, i_Position);
+        step();
+        pointer(engine::InputEvent::eType::PointerUp, i_Position);
+        step();
+    }
+
+    bool execute(const ScriptCommand& c, std::string& o_Error) {
+        using K = ScriptCommand::eKind;
+        auto* field = m_App->level().field.get();
+        switch (c.kind) {
+            case K::Tap: {
+                if (!field || !field->GetCell({c.x, c.y})) {
+                    o_Error = "no cell at " + std::to_string(c.x) + " " + std::to_string(c.y);
+                    return false;
+                }
+                click(m_App->cellScreenPosition(c.x, c.y));
+                return true;
+            }
+            case K::Press: {
+                auto position = m_App->pressablePosition(c.name);
+                if (!position) {
+                    o_Error = "no active object named '" + c.name + "' to press";
+                    return false;
+                }
+                click(*position);
+                return true;
+            }
+            case K::Wait: {
+                const int frames = static_cast<int>(std::llround(c.seconds / m_Options.dt));
+                for (int i = 0; i < frames && !finishedFrames(); ++i) step();
+                return true;
+            }
+            case K::Rest: {
+                const int limit = static_cast<int>(std::ceil(30.0 / m_Options.dt));
+                for (int i = 0; i < limit && !finishedFrames(); ++i) {
+                    step();
+                    if (!field || field->IsInputWorks()) break;
+                }
+                return true;
+            }
+            case K::Board: {
+                if (!field) {
+                    o_Error = "there is no board";
+                    return false;
+                }
+                for (int row = 0; row < 5; ++row)
+                    for (int x = 0; x < 5; ++x) {
+                        const int y = 4 - row;
+                        VN::Game::Objects::Cell* cell = field->GetCell({x, y});
+                        if (!cell) {
+                            o_Error = "the board has no cell at " + std::to_string(x) + " " + std::to_string(y) + " (it is not at rest)";
+                            return false;
+                        }
+                        const size_t i = static_cast<size_t>(row * 5 + x);
+                        cell->Init(c.cells[i] - 1, c.coins[i], {x, y});
+                    }
+                field->startHelpAnimation();
+                return true;
+            }
+            case K::Store: {
+                if (c.storeType == "int")
+                    VarnokSDKSlim::PlayerPrefs::SetInt(c.name, std::stoi(c.value));
+                else if (c.storeType == "float")
+                    VarnokSDKSlim::PlayerPrefs::SetFloat(c.name, std::stof(c.value));
+                else
+                    VarnokSDKSlim::PlayerPrefs::SetString(c.name, c.value);
+                return true;
+            }
+            case K::Snapshot: m_Trace.snapshot(); return true;
+            case K::Screenshot:
+                if (!screenshot(c.name)) {
+                    o_Error = "cannot write the screenshot '" + c.name + "'";
+                    return false;
+                }
+                return true;
+            case K::Quit:
+            case K::Extension: return true;
+        }
+        return true;
+    }
+
+    // Draws the current frame with the software renderer and writes it as PNG.
+    bool screenshot(const std::string& i_Path) {
+        if (!m_Software) {
+            m_Software = engine::SdlSoftwarePlatform::create({m_Options.width, m_Options.height}, VarnokSDKSlim::Assets::Path("fonts/DejaVuSans.ttf"),
+                                                             VarnokSDKSlim::Assets::Path("fonts/DejaVuSans-Bold.ttf"));
+            if (!m_Software) return false;
+        }
+        engine::Display& display = m_App->display();
+        display.setRenderer(&m_Software->renderer());
+        display.draw();
+        display.setRenderer(m_Null.get());
+        return m_Software->renderer().writePng(i_Path);
+    }
+
+    const Options& m_Options;
+    std::unique_ptr<engine::NullRenderer> m_Null;
+    std::unique_ptr<engine::SdlSoftwarePlatform> m_Software;
+    std::unique_ptr<GameApp> m_App;
+    VN::Game::Level::Trace m_Trace;
+    int m_Frames = 0;
+};
+
+}  // namespace
+
+int runHeadless(const Options& i_Options) { return HeadlessRunner(i_Options).run(); }
+
+}  // namespace app

@@ -1,0 +1,113 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+
+namespace {
+bool parseInt(const std::string& s, long long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+bool parseDouble(const std::string& s, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+}  // namespace
+
+std::string usageText() {
+    return "Usage: merge-game [flags]\n"
+           "\n"
+           "Without flags the game opens in a desktop window.\n"
+           "\n"
+           "  --help               show this text\n"
+           "  --headless           run without a window\n"
+           "  --frames N           headless: stop after N frames\n"
+           "  --dt SECONDS         headless: fixed frame duration (default 0.0166667)\n"
+           "  --seed N             seed of the random source\n"
+           "  --data-dir DIR       folder for settings and files (default: the user's data folder)\n"
+           "  --screenshot PATH    headless: write the last frame as a PNG\n"
+           "  --script FILE        headless: run the commands of FILE\n"
+           "  --trace FILE         headless: write every game event to FILE as JSON lines\n"
+           "  --size WxH           window or frame size in pixels (default 540x960)\n";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std::string& o_Error) {
+    Options o;
+    for (size_t i = 0; i < i_Args.size(); ++i) {
+        const std::string& a = i_Args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= i_Args.size() || i_Args[i + 1].rfind("--", 0) == 0) {
+                o_Error = "flag " + a + " needs a value";
+                return false;
+            }
+            out = i_Args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            long long n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseInt(v, n) || n < 0 || n > 100000000) {
+                o_Error = "--frames needs a whole number of frames, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.frames = static_cast<int>(n);
+        } else if (a == "--dt") {
+            double d = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseDouble(v, d) || d <= 0 || d > 1) {
+                o_Error = "--dt needs seconds above 0 and at most 1, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.dt = d;
+        } else if (a == "--seed") {
+            long long n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseInt(v, n) || n < 0) {
+                o_Error = "--seed needs a whole number, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.seed = static_cast<uint64_t>(n);
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return std::nullopt;
+        } else if (a == "--script") {
+            if (!value(o.script)) return std::nullopt;
+        } else if (a == "--trace") {
+            if (!value(o.trace)) return std::nullopt;
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            const auto x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) || w < 64 || h < 64 ||
+                w > 8192 || h > 8192) {
+                o_Error = "--size needs WIDTHxHEIGHT between 64 and 8192, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else {
+            o_Error = "unknown flag '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    if (!o.headless && (o.frames >= 0 || !o.screenshot.empty() || !o.script.empty() || !o.trace.empty())) {
+        o_Error = "--frames, --screenshot, --script and --trace need --headless";
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace app

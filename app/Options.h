@@ -1,0 +1,28 @@
+#pragma once
+// Command-line flags of merge-game.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    int frames = -1;             // headless: stop after this many frames (-1: until the script ends)
+    double dt = 1.0 / 60.0;      // headless: fixed frame duration in seconds
+    std::optional<uint64_t> seed;
+    std::string dataDir;         // empty: the user's data folder for the game
+    std::string screenshot;      // headless: write the last frame here
+    std::string script;          // headless: replay commands from this file
+    std::string trace;           // headless: write game events here, one JSON object a line
+    int width = 540;
+    int height = 960;
+};
+
+// Parses argv. On a bad flag returns nullopt and sets o_Error.
+std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std::string& o_Error);
+std::string usageText();
+
+}  // namespace app

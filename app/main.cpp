@@ -1,0 +1,22 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/Desktop.h"
+#include "app/Headless.h"
+#include "app/Options.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = app::parseOptions(args, error);
+    if (!options) {
+        std::cerr << "merge-game: " << error << "\n\n" << app::usageText();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << app::usageText();
+        return 0;
+    }
+    return options->headless ? app::runHeadless(*options) : app::runDesktop(*options);
+}

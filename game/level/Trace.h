@@ -1,0 +1,30 @@
+#pragma once
+// The QA trace: one JSON object per line for every raise of the game's events, with the frame,
+// the game time, the event's name and its arguments.
+#include <fstream>
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/services/Json.h"
+
+namespace VN::Game::Level {
+
+class Trace {
+public:
+    // Opens the file; returns false with o_Error set when it cannot be written.
+    bool open(const std::string& i_Path, std::string& o_Error);
+    bool isOpen() const { return m_Out.is_open(); }
+    // Subscribes to every game event.
+    void connectAll();
+    // Writes one line: {"f":..,"t":..,"e":i_Name, ...i_Args}.
+    void write(const std::string& i_Name, const nlohmann::ordered_json& i_Args = nlohmann::ordered_json::object());
+    // Writes the state of the live board.
+    void snapshot();
+    void close();
+
+private:
+    std::ofstream m_Out;
+    engine::ConnectionList m_Connections;
+};
+
+}  // namespace VN::Game::Level

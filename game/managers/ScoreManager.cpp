@@ -1,0 +1,39 @@
+#include "game/managers/ScoreManager.h"
+
+#include <memory>
+
+#include "game/frame/StorageManager.h"
+#include "game/objects/Cell.h"
+
+namespace VN::Game::Managers {
+
+using VarnokSDKSlim::StorageManager;
+
+void ScoreManager::onEnable() {
+    m_Connections += VN::Game::Objects::Cell::FinishMergeMoveListeners.connect([this](VN::Game::Objects::Cell* c) { cellFinishMergeMoveCallback(c); });
+}
+
+void ScoreManager::cellFinishMergeMoveCallback(VN::Game::Objects::Cell* i_Cell) {
+    if (i_Cell) AddScore(i_Cell->Index() * 10 + 10);
+}
+
+void ScoreManager::AddScore(int i_Add) {
+    StorageManager* storage = StorageManager::Instance();
+    storage->SetCurrentScore(storage->CurrentScore() + i_Add);
+    ScoreUpdatedListeners.raise(storage->CurrentScore(), i_Add);
+}
+
+CoinManager& CoinManager::Instance() {
+    static std::unique_ptr<CoinManager> s_Instance = std::make_unique<CoinManager>();
+    return *s_Instance;
+}
+
+int CoinManager::CoinCount() const { return StorageManager::Instance()->CoinCount(); }
+void CoinManager::SetCoinCount(int i_Value) { StorageManager::Instance()->SetCoinCount(i_Value); }
+
+void CoinManager::AddCoin(int i_Value) {
+    SetCoinCount(CoinCount() + i_Value);
+    CoinPickUpListeners.raise(CoinCount(), i_Value);
+}
+
+}  // namespace VN::Game::Managers

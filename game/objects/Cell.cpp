@@ -1,0 +1,303 @@
+#include "game/objects/Cell.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Random.h"
+#include "engine/display/Sprite.h"
+#include "engine/display/TextLabel.h"
+#include "engine/tween/Tweens.h"
+#include "game/frame/GameConfig.h"
+#include "game/managers/ScoreManager.h"
+
+namespace VN::Game::Objects {
+
+using engine::Ease;
+using engine::Tweener;
+using engine::Tweens;
+using engine::Vec3;
+
+namespace {
+const VarnokSDKSlim::SettingsData& settings() { return VarnokSDKSlim::GameConfig::Instance()->Settings; }
+constexpr float k_SpawnFadeTime = 0.125f;
+}  // namespace
+
+// ----------------------------------------------------------------------- animation settings
+
+void Cell::ClickAnimationData::Start(engine::Transform& i_Root) {
+    m_Tweens.kill();
+    m_Tweens = Tweens::sequence()
+                   .append(Tweener::scale(i_Root, m_Scale, m_BasicData.Time).setEase(m_BasicData.Ease))
+                   .append(Tweener::scale(i_Root, 1.f, m_BasicData.Time).setEase(m_BasicData.Ease))
+                   .setTarget(i_Root);
+}
+
+void Cell::WrongClickAnimationData::Start(engine::Transform& i_Root) {
+    m_Tweens.kill();
+    const float theta = engine::Random::range(0.f, 360.f) * engine::k_Pi / 180.f;
+    const Vec3 direction{std::sin(theta), std::cos(theta), 0};
+    m_Tweens = Tweens::sequence()
+                   .append(Tweener::localMove(i_Root, direction * m_Distance01, m_Time01).setEase(m_Ease01))
+                   .append(Tweener::localMove(i_Root, direction * m_Distance02, m_Time02).setEase(m_Ease02))
+                   .append(Tweener::localMove(i_Root, Vec3{0, 0, 0}, m_Time03).setEase(m_Ease03))
+                   .setTarget(i_Root);
+}
+
+void Cell::MergeFinishAnimationData::StartAnimation(engine::Sprite& i_Ring) {
+    Stop();
+    i_Ring.transform().setLocalScale(1.f);
+    m_ScaleTween = Tweens::scale(i_Ring.transform(), m_Scale, m_BasicData.Time).setEase(m_BasicData.Ease);
+    i_Ring.setColor(i_Ring.color().withAlpha(m_AlphaStart));
+    m_FadeTween = Tweens::fade(i_Ring, 0.f, m_BasicData.Time).setEase(Ease::Linear);
+}
+
+// ----------------------------------------------------------------------------------- the cell
+
+void Cell::awake() {
+    if (auto* ring = m_MergeIndexUp.get()) ring->setColor(ring->color().withAlpha(0));
+}
+
+void Cell::SetIndex(int i_Index) {
+    m_Index = i_Index;
+    const engine::Color front = settings().CellColors.GetColor(m_Index);
+    if (auto* f = m_Front.get()) f->setColor(front);
+    if (auto* ring = m_MergeIndexUp.get()) ring->setColor(front.withAlpha(ring->color().a));
+    if (auto* text = m_CellText.get()) {
+        const std::string shown = std::to_string(m_Index + 1);
+        text->setText(shown);
+        // Longer numbers shrink so that they stay inside the tile.
+        text->fontSize = m_TextSize * (shown.size() <= 2 ? 1.f : (shown.size() == 3 ? 0.78f : 0.62f));
+        if (auto* shadow = m_CellTextShadow.get()) {
+            shadow->setText(shown);
+            shadow->fontSize = text->fontSize;
+        }
+    }
+}
+
+bool Cell::IsCoin() const {
+    auto* coin = m_CoinIcon.get();
+    return coin && coin->gameObject().activeSelf();
+}
+
+void Cell::SetIsCoin(bool i_IsCoin) {
+    if (auto* coin = m_CoinIcon.get()) coin->gameObject().setActive(i_IsCoin);
+}
+
+Vec3 Cell::SpawnCoinPosition() const {
+    if (auto* coin = m_CoinIcon.get()) return coin->transform().position();
+    return transform().position();
+}
+
+void Cell::Init(int i_Index, bool i_IsCoin, CellPosition i_Position) {
+    SetIndex(i_Index);
+    SetIsCoin(i_IsCoin);
+    m_Position = i_Position;
+}
+
+bool Cell::IsButtonAt(engine::Vec2 i_World) const {
+    const engine::Vec2 local = transform().inverseTransformPoint(i_World);
+    return std::fabs(local.x) <= m_ButtonHalfSize && std::fabs(local.y) <= m_ButtonHalfSize;
+}
+
+void Cell::StartClickAnimation() {
+    if (auto* root = m_Root.get()) m_ClickAnimationData.Start(root->transform());
+    m_HelpAnimationData.Stop();
+    StartClickAnimationListeners.raise(this);
+}
+
+void Cell::StartWrongClickAnimation() {
+    if (auto* root = m_Root.get()) m_WrongClickAnimationData.Start(root->transform());
+    StopHelpAnimation();
+    StartWrongClickAnimationListeners.raise(this);
+}
+
+void Cell::StartHelpAnimation() {
+    StopHelpAnimation();
+    m_HelpAnimationData.m_Tween = Tweens::scale(transform(), m_HelpAnimationData.m_Scale, m_HelpAnimationData.m_BasicData.Time)
+                                      .setEase(m_HelpAnimationData.m_BasicData.Ease)
+                                      .setLoops(-1, engine::eLoopType::Yoyo);
+}
+
+void Cell::StopHelpAnimation() {
+    m_HelpAnimationData.Stop();
+    transform().setLocalScale(1.f);
+}
+
+Cell* Cell::getCell(const std::vector<Cell*>& i_Cells, CellPosition i_Position) {
+    for (Cell* c : i_Cells)
+        if (c && c->Position() == i_Position) return c;
+    return nullptr;
+}
+
+std::vector<CellPosition> Cell::findMergePath(const std::vector<Cell*>& i_Cells, CellPosition i_TargetPosition) {
+    std::vector<Cell*> remaining;
+    for (Cell* c : i_Cells)
+        if (c && c->Position() != m_Position) remaining.push_back(c);
+    std::vector<findPathHelperData> found{{this, -1}};
+    while (!remaining.empty()) {
+        std::vector<findPathHelperData> layer;
+        for (size_t e = 0; e < found.size(); ++e) {
+            const CellPosition p = found[e].m_Cell->Position();
+            const CellPosition around[4] = {{p.x + 1, p.y}, {p.x - 1, p.y}, {p.x, p.y + 1}, {p.x, p.y - 1}};
+            for (const CellPosition& n : around) {
+                Cell* c = getCell(remaining, n);
+                if (!c) continue;
+                const bool inLayer = std::any_of(layer.begin(), layer.end(), [c](const findPathHelperData& d) { return d.m_Cell == c; });
+                if (!inLayer) layer.push_back({c, static_cast<int>(e)});
+            }
+        }
+        if (layer.empty()) break;
+        for (auto& d : layer) std::erase(remaining, d.m_Cell);
+        found.insert(found.end(), layer.begin(), layer.end());
+    }
+    std::vector<CellPosition> path;
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (found[i].m_Cell->Position() != i_TargetPosition) continue;
+        for (int e = static_cast<int>(i); e >= 0; e = found[static_cast<size_t>(e)].StepBack)
+            path.push_back(found[static_cast<size_t>(e)].m_Cell->Position());
+        std::reverse(path.begin(), path.end());
+        break;
+    }
+    return path;
+}
+
+void Cell::StartMergeAnimation(const std::vector<engine::Ref<Cell>>& i_Cells, CellPosition i_TargetPosition) {
+    std::vector<Cell*> cells;
+    for (auto& r : i_Cells)
+        if (Cell* c = r.get()) cells.push_back(c);
+    std::vector<CellPosition> path = findMergePath(cells, i_TargetPosition);
+    if (path.empty()) path = {m_Position, i_TargetPosition};
+
+    m_IsMergeMoveAnimation = true;
+    StartMergeMoveListeners.raise(this);
+    m_MergeMoveTweens.kill();
+    const float velocity = std::max(0.001f, settings().Cell.MergeVelocity);
+    auto sequence = Tweens::sequence().setTarget(transform());
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        const Vec3 from = Field::GetPosition(path[i]);
+        const Vec3 to = Field::GetPosition(path[i + 1]);
+        sequence.append(Tweener::localMove(transform(), to, (to - from).length() / velocity).setEase(Ease::Linear));
+    }
+    m_MergeMoveTweens = sequence.onComplete([this] {
+        FinishMergeMoveListeners.raise(this);
+        m_IsMergeMoveAnimation = false;
+    });
+}
+
+void Cell::StartMergeIndexUpAnimation() {
+    m_ClickAnimationData.Stop();
+    m_IsMergeIndexUpAnimation = true;
+    auto& data = m_MergeIndexUpAnimationData;
+    data.Stop();
+    engine::GameObject* root = m_Root.get();
+    if (!root) {
+        SetIndex(m_Index + 1);
+        m_IsMergeIndexUpAnimation = false;
+        return;
+    }
+    data.m_Tweens = Tweens::sequence()
+                        .setTarget(root->transform())
+                        .append(Tweener::scale(root->transform(), data.m_Scale, data.m_ScaleData.Time).setEase(data.m_ScaleData.Ease))
+                        .appendCallback([this] { SetIndex(m_Index + 1); })
+                        .append(Tweener::scale(root->transform(), 1.f, data.m_ScaleNormalData.Time).setEase(data.m_ScaleNormalData.Ease))
+                        .appendCallback([this] {
+                            if (auto* ring = m_MergeIndexUp.get()) m_MergeFinishAnimationData.StartAnimation(*ring);
+                            m_IsMergeIndexUpAnimation = false;
+                        });
+}
+
+void Cell::StartFallAnimation(CellPosition i_Position) {
+    if (i_Position == m_Position) {
+        transform().setLocalPosition(Field::GetPosition(m_Position));
+        return;
+    }
+    m_Position = i_Position;
+    m_IsFallAnimation = true;
+    const Vec3 to = Field::GetPosition(i_Position);
+    const float velocity = std::max(0.001f, settings().Cell.FallVelocity);
+    const float time = (to - transform().localPosition()).length() / velocity;
+    m_FallTween.kill();
+    m_FallTween = Tweens::localMove(transform(), to, time).setEase(Ease::InSine).onComplete([this] { m_IsFallAnimation = false; });
+}
+
+void Cell::StartSpawnFallAnimation(CellPosition i_Position) {
+    engine::Sprite* sprites[3] = {m_CoinIcon.get(), m_Back.get(), m_Front.get()};
+    for (int i = 0; i < 3; ++i) {
+        engine::Sprite* s = sprites[i];
+        if (!s) continue;
+        const float alpha = s->color().a;
+        s->setColor(s->color().withAlpha(0));
+        m_SpawnFadeTweens[i] = Tweens::fade(*s, alpha, k_SpawnFadeTime).setEase(Ease::Linear);
+    }
+    if (auto* text = m_CellText.get()) {
+        text->setColor(text->color().withAlpha(0));
+        m_SpawnFadeTweens[3] = Tweens::fade(*text, 1.f, k_SpawnFadeTime).setEase(Ease::Linear);
+    }
+    if (auto* shadow = m_CellTextShadow.get()) {
+        const float alpha = shadow->color().a;
+        shadow->setColor(shadow->color().withAlpha(0));
+        Tweens::fade(*shadow, alpha, k_SpawnFadeTime).setEase(Ease::Linear);
+    }
+    StartFallAnimation(i_Position);
+}
+
+void Cell::StartFailAnimation() {
+    m_IsFailAnimation = true;
+    auto* scoreText = m_FailScoreText.get();
+    if (scoreText) scoreText->setText(std::to_string(FailScore()));
+    engine::GameObject* root = m_Root.get();
+    if (!root || !scoreText) {
+        failAnimationCompleted();
+        return;
+    }
+    // The fail clip: the tile pops and shrinks away while its score rises and fades.
+    engine::GameObject& label = scoreText->gameObject();
+    label.setActive(true);
+    label.transform().setLocalPosition({0, 0, 0});
+    label.transform().setLocalScale(0.6f);
+    scoreText->setColor(scoreText->color().withAlpha(1));
+    m_FailTweens.kill();
+    m_FailTweens = Tweens::sequence()
+                       .setTarget(transform())
+                       .append(Tweener::scale(root->transform(), 1.15f, 0.08f).setEase(Ease::OutQuad))
+                       .join(Tweener::scale(label.transform(), 1.f, 0.12f).setEase(Ease::OutBack))
+                       .append(Tweener::scale(root->transform(), 0.f, 0.16f).setEase(Ease::InBack))
+                       .join(Tweener::localMove(label.transform(), Vec3{0, 0.6f, 0}, 0.42f).setEase(Ease::OutQuad))
+                       .join(Tweener::fade(*scoreText, 0.f, 0.42f).setEase(Ease::InQuad))
+                       .onComplete([this] {
+                           if (auto* t = m_FailScoreText.get()) t->gameObject().setActive(false);
+                           failAnimationCompleted();
+                       });
+}
+
+void Cell::failAnimationCompleted() {
+    if (auto* score = VN::Game::Managers::ScoreManager::Instance()) score->AddScore(FailScore());
+    m_IsFailAnimation = false;
+}
+
+void Cell::hammerAnimationCompleted() { m_IsHammerAnimation = false; }
+
+void Cell::killAllTweens() {
+    Tweens::killByTarget(transform());
+    if (auto* root = m_Root.get()) Tweens::killByTarget(root->transform());
+    for (engine::Sprite* s : {m_Back.get(), m_MergeIndexUp.get(), m_Front.get(), m_CoinIcon.get()})
+        if (s) {
+            Tweens::killByTarget(s);
+            Tweens::killByTarget(s->transform());
+        }
+    m_ClickAnimationData.Stop();
+    m_WrongClickAnimationData.Stop();
+    m_MergeIndexUpAnimationData.Stop();
+    m_MergeFinishAnimationData.Stop();
+    m_HelpAnimationData.Stop();
+    m_MergeMoveTweens.kill();
+    m_FallTween.kill();
+    m_FailTweens.kill();
+    for (auto& t : m_SpawnFadeTweens) t.kill();
+}
+
+void Cell::onDisable() { killAllTweens(); }
+void Cell::onDestroy() { killAllTweens(); }
+
+}  // namespace VN::Game::Objects

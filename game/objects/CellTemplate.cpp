@@ -1,0 +1,124 @@
+#include "game/objects/CellTemplate.h"
+
+#include "engine/core/Scene.h"
+#include "engine/display/Sprite.h"
+#include "engine/display/TextLabel.h"
+#include "game/frame/GameConfig.h"
+#include "game/objects/Cell.h"
+
+namespace VN::Game::Objects {
+
+using engine::Color;
+using engine::eShape;
+using engine::Sprite;
+using engine::TextLabel;
+using engine::Vec2;
+
+namespace {
+
+// Tile art, in world units (neighbouring cell centres are CellDeltaPosition apart).
+struct TileArt {
+    float size = 1.62f;
+    float corner = 0.34f;
+    float baseDrop = 0.09f;
+    float numberSize = 0.82f;
+    float coinSize = 0.46f;
+    Vec2 coinOffset{0.56f, 0.56f};
+    float failScoreSize = 0.62f;
+    float ringThickness = 0.12f;
+};
+
+enum eSortingOrder { k_Base = 10, k_Face = 11, k_Ring = 12, k_NumberShadow = 13, k_Number = 14, k_Coin = 15, k_FailScore = 30 };
+
+engine::GameObject* child(engine::GameObject* i_Parent, const char* i_Name) {
+    return i_Parent->scene().createObject(i_Name, i_Parent);
+}
+
+}  // namespace
+
+Cell* BuildCellTemplate(engine::GameObject* i_Parent) {
+    const TileArt art;
+    engine::Scene& scene = i_Parent ? i_Parent->scene() : engine::Scene::current();
+    engine::GameObject* host = scene.createObject("Cell", i_Parent);
+    // Built inactive so that the cell wakes with every reference in place.
+    host->setActive(false);
+
+    engine::GameObject* root = child(host, "Root");
+
+    engine::GameObject* backObject = child(root, "Back");
+    backObject->transform().setLocalPosition({0, -art.baseDrop, 0});
+    auto* back = backObject->addComponent<Sprite>(eShape::RoundedRect, Vec2{art.size, art.size}, Color::rgb(0x000000, 0.22f), art.corner);
+    back->sortingOrder = k_Base;
+
+    engine::GameObject* ringObject = child(root, "MergeIndexUp");
+    auto* ring = ringObject->addComponent<Sprite>(eShape::Ring, Vec2{art.size * 1.02f, art.size * 1.02f}, Color::white(), 0.f);
+    ring->ringThickness = art.ringThickness;
+    ring->sortingOrder = k_Ring;
+
+    engine::GameObject* frontObject = child(root, "Front");
+    auto* front = frontObject->addComponent<Sprite>(eShape::RoundedRect, Vec2{art.size, art.size}, Color::white(), art.corner);
+    front->outline = {Color::rgb(0xffffff, 0.35f), 0.035f};
+    front->sortingOrder = k_Face;
+
+    engine::GameObject* shadowObject = child(root, "NumberShadow");
+    shadowObject->transform().setLocalPosition({0.03f, -0.05f, 0});
+    auto* numberShadow = shadowObject->addComponent<TextLabel>("1", art.numberSize, Color::rgb(0x000000, 0.28f));
+    numberShadow->sortingOrder = k_NumberShadow;
+
+    engine::GameObject* textObject = child(root, "Number");
+    auto* number = textObject->addComponent<TextLabel>("1", art.numberSize, Color::white());
+    number->sortingOrder = k_Number;
+
+    engine::GameObject* coinObject = child(root, "Coin");
+    coinObject->transform().setLocalPosition({art.coinOffset.x, art.coinOffset.y, 0});
+    auto* coin = coinObject->addComponent<Sprite>(eShape::Circle, Vec2{art.coinSize, art.coinSize}, Color::rgb(0xFFC83D), 0.f);
+    coin->outline = {Color::rgb(0xB7791F), 0.05f};
+    coin->sortingOrder = k_Coin;
+    engine::GameObject* coinMark = child(coinObject, "CoinMark");
+    auto* mark = coinMark->addComponent<Sprite>(eShape::Circle, Vec2{art.coinSize * 0.5f, art.coinSize * 0.5f}, Color::rgb(0xFFE08A), 0.f);
+    mark->sortingOrder = k_Coin;
+
+    engine::GameObject* failObject = child(host, "FailScore");
+    auto* failScore = failObject->addComponent<TextLabel>("10", art.failScoreSize, Color::rgb(0xFFF4C2));
+    failScore->sortingOrder = k_FailScore;
+    failObject->setActive(false);
+
+    Cell* cell = host->addComponent<Cell>();
+    cell->m_Root = root;
+    cell->m_Back = back;
+    cell->m_MergeIndexUp = ring;
+    cell->m_Front = front;
+    cell->m_CoinIcon = coin;
+    cell->m_CellText = number;
+    cell->m_CellTextShadow = numberShadow;
+    cell->m_TextSize = art.numberSize;
+    cell->m_FailScoreText = failScore;
+    cell->m_ButtonHalfSize = art.size * 0.5f;
+
+    const auto& animations = VarnokSDKSlim::GameConfig::Instance()->CellAnimations;
+    cell->m_ClickAnimationData.m_Scale = animations.m_ClickAnimationData.m_Scale;
+    cell->m_ClickAnimationData.m_BasicData = animations.m_ClickAnimationData.m_BasicData;
+    auto& wrong = cell->m_WrongClickAnimationData;
+    const auto& wrongSettings = animations.m_WrongClickAnimationData;
+    wrong.m_Distance01 = wrongSettings.m_Distance01;
+    wrong.m_Time01 = wrongSettings.m_Time01;
+    wrong.m_Ease01 = wrongSettings.m_Ease01;
+    wrong.m_Distance02 = wrongSettings.m_Distance02;
+    wrong.m_Time02 = wrongSettings.m_Time02;
+    wrong.m_Ease02 = wrongSettings.m_Ease02;
+    wrong.m_Time03 = wrongSettings.m_Time03;
+    wrong.m_Ease03 = wrongSettings.m_Ease03;
+    cell->m_MergeIndexUpAnimationData.m_Scale = animations.m_MergeIndexUpAnimationData.m_Scale;
+    cell->m_MergeIndexUpAnimationData.m_ScaleData = animations.m_MergeIndexUpAnimationData.m_ScaleData;
+    cell->m_MergeIndexUpAnimationData.m_ScaleNormalData = animations.m_MergeIndexUpAnimationData.m_ScaleNormalData;
+    cell->m_MergeFinishAnimationData.m_Scale = animations.m_MergeFinishAnimationData.m_Scale;
+    cell->m_MergeFinishAnimationData.m_AlphaStart = animations.m_MergeFinishAnimationData.m_AlphaStart;
+    cell->m_MergeFinishAnimationData.m_BasicData = animations.m_MergeFinishAnimationData.m_BasicData;
+    cell->m_HelpAnimationData.m_Scale = animations.m_HelpAnimationData.m_Scale;
+    cell->m_HelpAnimationData.m_BasicData = animations.m_HelpAnimationData.m_BasicData;
+
+    host->setActive(true);
+    return cell;
+}
+
+}  // namespace VN::Game::Objects
