@@ -17,6 +17,8 @@
 #include "game/level/Trace.h"
 #include "game/objects/Cell.h"
 #include "game/objects/Field.h"
+#include "game/frame/GameConfig.h"
+#include "game/managers/HealthManager.h"
 
 namespace testing_game {
 
