@@ -38,7 +38,8 @@ public:
         config.screen = {m_Options.width, m_Options.height};
         m_Null = std::make_unique<engine::NullRenderer>(config.screen);
         try {
-            m_App = std::make_unique<GameApp>(config, m_Null.get());
+            // Frames are only drawn when a picture is asked for.
+            m_App = std::make_unique<GameApp>(config, nullptr);
         } catch (const engine::ConfigError& e) {
             std::cerr << e.what() << '\n';
             return 2;
@@ -199,7 +200,7 @@ private:
         engine::Display& display = m_App->display();
         display.setRenderer(&m_Software->renderer());
         display.draw();
-        display.setRenderer(m_Null.get());
+        display.setRenderer(nullptr);
         return m_Software->renderer().writePng(i_Path);
     }
 

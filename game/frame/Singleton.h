@@ -84,8 +84,18 @@ inline std::string singletonTypeName(const std::type_info& i_Type) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(i_Type.name(), nullptr, nullptr, &status), std::free);
     std::string full = status == 0 && name ? name.get() : i_Type.name();
-    for (size_t p; (p = full.find("::")) != std::string::npos;) full.replace(p, 2, ".");
-    return full;
+    // Built anew rather than with replace(), which GCC 12 at -O2 flags with a false -Wrestrict.
+    std::string dotted;
+    dotted.reserve(full.size());
+    for (size_t i = 0; i < full.size(); ++i) {
+        if (full[i] == ':' && i + 1 < full.size() && full[i + 1] == ':') {
+            dotted += '.';
+            ++i;
+        } else {
+            dotted += full[i];
+        }
+    }
+    return dotted;
 }
 
 }  // namespace VarnokSDKSlim

@@ -1,0 +1,79 @@
+// Game benchmarks: taps resolved per second at the configured animation speeds (frames stepped
+// at 1/60 s, headless), and one merge search over the board.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "app/GameApp.h"
+#include "engine/core/Log.h"
+#include "engine/platform/null/NullRenderer.h"
+#include "game/objects/Cell.h"
+#include "game/objects/Field.h"
+#include "game/managers/HealthManager.h"
+
+namespace {
+
+struct Game {
+    Game() {
+        engine::Log::setEnabled(false);
+        dir = (std::filesystem::temp_directory_path() / "merge-game-bench").string();
+        std::filesystem::remove_all(dir);
+        app::GameAppConfig config;
+        config.dataDir = dir;
+        config.seed = 99;
+        config.assetsRoot = MERGE_ASSETS_DIR;
+        renderer = std::make_unique<engine::NullRenderer>(config.screen);
+        game = std::make_unique<app::GameApp>(config, nullptr);
+        for (int i = 0; i < 30; ++i) game->frame(1.0 / 60);
+    }
+    ~Game() {
+        game.reset();
+        std::filesystem::remove_all(dir);
+    }
+    VN::Game::Objects::Field& field() { return *game->level().field.get(); }
+    std::string dir;
+    std::unique_ptr<engine::NullRenderer> renderer;
+    std::unique_ptr<app::GameApp> game;
+};
+
+void BM_TapResolvedAtConfiguredSpeeds(benchmark::State& state) {
+    Game g;
+    uint64_t seed = 1;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        const int x = static_cast<int>((seed >> 33) % 5), y = static_cast<int>((seed >> 40) % 5);
+        VN::Game::Objects::Cell* cell = g.field().GetCell({x, y});
+        g.field().tapCell(cell);
+        do {
+            g.game->frame(1.0 / 60);
+            ++frames;
+        } while (!g.field().IsInputWorks());
+        if (VN::Game::Managers::HealthManager::Instance()->Health() <= 1) VN::Game::Managers::HealthManager::Instance()->SetHealth(5);
+    }
+    state.counters["taps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/tap"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TapResolvedAtConfiguredSpeeds)->Unit(benchmark::kMicrosecond);
+
+void BM_GetAllMerges(benchmark::State& state) {
+    Game g;
+    for (auto _ : state) benchmark::DoNotOptimize(g.field().getAllMerges());
+}
+BENCHMARK(BM_GetAllMerges);
+
+void BM_HeadlessFrameAtRest(benchmark::State& state) {
+    Game g;
+    for (auto _ : state) g.game->frame(1.0 / 60);
+}
+BENCHMARK(BM_HeadlessFrameAtRest)->Unit(benchmark::kMicrosecond);
+
+// One frame drawn (tessellated and submitted) to a renderer that discards it.
+void BM_DrawnFrameAtRest(benchmark::State& state) {
+    Game g;
+    g.game->display().setRenderer(g.renderer.get());
+    for (auto _ : state) g.game->frame(1.0 / 60);
+}
+BENCHMARK(BM_DrawnFrameAtRest)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
