@@ -6,6 +6,7 @@
 
 #include "app/GameApp.h"
 #include "engine/core/Log.h"
+#include "engine/display/Display.h"
 #include "engine/platform/null/NullRenderer.h"
 #include "game/objects/Cell.h"
 #include "game/objects/Field.h"
