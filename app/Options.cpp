@@ -1,25 +1,9 @@
 #include "app/Options.h"
 
-#include <charconv>
-#include <cmath>
+#include "app/TextNumbers.h"
+
 
 namespace app {
-
-namespace {
-bool parseInt(const std::string& s, long long& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-bool parseDouble(const std::string& s, double& out) {
-    try {
-        size_t used = 0;
-        out = std::stod(s, &used);
-        return used == s.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
-}
-}  // namespace
 
 std::string usageText() {
     return "Usage: merge-game [flags]\n"
@@ -58,7 +42,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
         } else if (a == "--frames") {
             long long n = 0;
             if (!value(v)) return std::nullopt;
-            if (!parseInt(v, n) || n < 0 || n > 100000000) {
+            if (!parseWhole(v, n) || n < 0 || n > 100000000) {
                 o_Error = "--frames needs a whole number of frames, got '" + v + "'";
                 return std::nullopt;
             }
@@ -66,7 +50,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
         } else if (a == "--dt") {
             double d = 0;
             if (!value(v)) return std::nullopt;
-            if (!parseDouble(v, d) || d <= 0 || d > 1) {
+            if (!parseFinite(v, d) || d <= 0 || d > 1) {
                 o_Error = "--dt needs seconds above 0 and at most 1, got '" + v + "'";
                 return std::nullopt;
             }
@@ -74,7 +58,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
         } else if (a == "--seed") {
             long long n = 0;
             if (!value(v)) return std::nullopt;
-            if (!parseInt(v, n) || n < 0) {
+            if (!parseWhole(v, n) || n < 0) {
                 o_Error = "--seed needs a whole number, got '" + v + "'";
                 return std::nullopt;
             }
@@ -91,7 +75,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             if (!value(v)) return std::nullopt;
             const auto x = v.find('x');
             long long w = 0, h = 0;
-            if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) || w < 64 || h < 64 ||
+            if (x == std::string::npos || !parseWhole(v.substr(0, x), w) || !parseWhole(v.substr(x + 1), h) || w < 64 || h < 64 ||
                 w > 8192 || h > 8192) {
                 o_Error = "--size needs WIDTHxHEIGHT between 64 and 8192, got '" + v + "'";
                 return std::nullopt;

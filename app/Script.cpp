@@ -1,8 +1,8 @@
 #include "app/Script.h"
 
+#include "app/TextNumbers.h"
+
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <sstream>
 
 namespace app {
@@ -13,19 +13,6 @@ std::vector<std::string> split(const std::string& s) {
     std::istringstream in(s);
     for (std::string w; in >> w;) out.push_back(w);
     return out;
-}
-bool toInt(const std::string& s, int& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-bool toDouble(const std::string& s, double& out) {
-    try {
-        size_t used = 0;
-        out = std::stod(s, &used);
-        return used == s.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
 }
 }  // namespace
 
@@ -48,7 +35,7 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& i_Text,
         c.line = lineNo;
         const std::string& op = w[0];
         if (op == "tap") {
-            if (w.size() != 3 || !toInt(w[1], c.x) || !toInt(w[2], c.y)) return fail("tap needs two cell coordinates: tap X Y");
+            if (w.size() != 3 || !parseWhole(w[1], c.x) || !parseWhole(w[2], c.y)) return fail("tap needs two cell coordinates: tap X Y");
             if (c.x < 0 || c.x > 4 || c.y < 0 || c.y > 4) return fail("tap names cell " + w[1] + " " + w[2] + ", outside the board 0..4");
             c.kind = ScriptCommand::eKind::Tap;
         } else if (op == "press") {
@@ -56,7 +43,7 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& i_Text,
             c.kind = ScriptCommand::eKind::Press;
             c.name = w[1];
         } else if (op == "wait") {
-            if (w.size() != 2 || !toDouble(w[1], c.seconds) || c.seconds < 0 || c.seconds > 3600)
+            if (w.size() != 2 || !parseFinite(w[1], c.seconds) || c.seconds < 0 || c.seconds > 3600)
                 return fail("wait needs seconds between 0 and 3600: wait SECONDS");
             c.kind = ScriptCommand::eKind::Wait;
         } else if (op == "rest") {
@@ -73,7 +60,7 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& i_Text,
                     t.pop_back();
                 }
                 int n = 0;
-                if (!toInt(t, n) || n < 1 || n > 999) return fail("board entry '" + w[i] + "' is not a shown number from 1 (optionally followed by c)");
+                if (!parseWhole(t, n) || n < 1 || n > 999) return fail("board entry '" + w[i] + "' is not a shown number from 1 (optionally followed by c)");
                 c.cells.push_back(n);
                 c.coins.push_back(coin);
             }
@@ -87,10 +74,10 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& i_Text,
             c.value = rest;
             if (c.storeType == "int") {
                 int v = 0;
-                if (!toInt(c.value, v)) return fail("store int needs a whole number, got '" + c.value + "'");
+                if (!parseWhole(c.value, v)) return fail("store int needs a whole number, got '" + c.value + "'");
             } else if (c.storeType == "float") {
                 double v = 0;
-                if (!toDouble(c.value, v)) return fail("store float needs a number, got '" + c.value + "'");
+                if (!parseFinite(c.value, v)) return fail("store float needs a number, got '" + c.value + "'");
             } else if (c.storeType != "text") {
                 return fail("store type must be int, float or text, got '" + c.storeType + "'");
             }
