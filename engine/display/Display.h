@@ -1,7 +1,8 @@
 #pragma once
 // Draws the scene each frame in its Draw phase: world drawables through the main camera by
 // (sortingOrder, hierarchy order), then every Canvas by sortingOrder, its elements in hierarchy
-// order. The frame is cleared to the main camera's background colour.
+// order. The frame is cleared to the main camera's background colour. Drawables under a
+// ClipRegion are submitted with the renderer's clip set to it; the clip is off again afterwards.
 #include <memory>
 #include <vector>
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/display/Camera.h"
+#include "engine/display/ClipRegion.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
@@ -13,9 +14,10 @@ void DrawList::build(Scene& i_Scene) {
     for (size_t i = 0; i < m_LayerCount; ++i) m_Layers[i].items.clear();
     m_LayerCount = 0;
     m_Sorted.clear();
+    m_Clips.clear();
     m_Camera = Camera::main();
     if (m_Camera) m_WorldToPixel = m_Camera->worldToPixel();
-    const Context root{Affine2{}, 1.f, true, nullptr};
+    const Context root{Affine2{}, 1.f, true, nullptr, -1};
     for (GameObject* g : i_Scene.roots()) visit(*g, root);
     std::stable_sort(m_World.begin(), m_World.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.renderable->sortingOrder < b.renderable->sortingOrder; });
@@ -38,6 +40,16 @@ void DrawList::visit(GameObject& i_Object, const Context& i_Parent) {
         if (auto* rt = i_Object.getComponent<RectTransform>()) rt->applyLayout();
         ctx.matrix = i_Parent.matrix * i_Object.transform().localMatrix();
     }
+    const bool seen = ctx.layer || m_Camera;
+    const Affine2 toPixel = ctx.layer ? ctx.layer->canvasToPixel * ctx.matrix : m_WorldToPixel * ctx.matrix;
+    for (auto& c : i_Object.components()) {
+        auto* region = dynamic_cast<ClipRegion*>(c.get());
+        if (!seen || !region || !region->isActiveAndEnabled()) continue;
+        Rect bounds = region->pixelBounds(toPixel);
+        if (ctx.clip >= 0) bounds = intersectRects(bounds, m_Clips[size_t(ctx.clip)]);
+        ctx.clip = int(m_Clips.size());
+        m_Clips.push_back(bounds);
+    }
     for (auto& c : i_Object.components()) {
         if (auto* group = dynamic_cast<Group*>(c.get()); group && group->isActiveAndEnabled()) {
             ctx.alpha *= group->alpha();
@@ -48,9 +60,9 @@ void DrawList::visit(GameObject& i_Object, const Context& i_Parent) {
         auto* r = dynamic_cast<Renderable*>(c.get());
         if (!r || !r->isActiveAndEnabled()) continue;
         if (ctx.layer) {
-            ctx.layer->items.push_back({r, ctx.layer->canvasToPixel * ctx.matrix, ctx.alpha, ctx.blocksRaycasts});
+            ctx.layer->items.push_back({r, toPixel, ctx.alpha, ctx.blocksRaycasts, ctx.clip});
         } else if (m_Camera) {
-            m_World.push_back({r, m_WorldToPixel * ctx.matrix, ctx.alpha, ctx.blocksRaycasts});
+            m_World.push_back({r, toPixel, ctx.alpha, ctx.blocksRaycasts, ctx.clip});
         }
     }
     for (GameObject* child : i_Object.transform().children()) visit(*child, ctx);

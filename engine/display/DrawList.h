@@ -1,7 +1,7 @@
 #pragma once
 // The frame's drawables in paint order, shared by drawing and pointer hit tests. Building it
 // walks the scene once: it lays out RectTransforms, accumulates Group effects and computes each
-// drawable's local-to-pixel matrix. Storage is kept between frames.
+// drawable's local-to-pixel matrix and clip. Storage is kept between frames.
 #include <span>
 #include <vector>
 
@@ -18,6 +18,8 @@ struct DrawItem {
     Affine2 toPixel;
     float alpha = 1.f;
     bool blocksRaycasts = true;
+    // Index of its clip rectangle in the list (see DrawList::clipOf), or -1 when nothing clips it.
+    int clip = -1;
 };
 
 struct CanvasLayer {
@@ -35,6 +37,8 @@ public:
     // Canvases by sortingOrder, bottom first.
     std::span<CanvasLayer* const> canvases() const { return {m_Sorted.data(), m_Sorted.size()}; }
     Camera* camera() const { return m_Camera; }
+    // Pixel rectangle an item is clipped to, or nullptr; valid until the next build.
+    const Rect* clipOf(const DrawItem& i_Item) const { return i_Item.clip < 0 ? nullptr : &m_Clips[size_t(i_Item.clip)]; }
 
 private:
     struct Context {
@@ -42,6 +46,7 @@ private:
         float alpha;
         bool blocksRaycasts;
         CanvasLayer* layer;
+        int clip;
     };
     void visit(GameObject& i_Object, const Context& i_Parent);
 
@@ -49,6 +54,7 @@ private:
     std::vector<CanvasLayer> m_Layers;
     size_t m_LayerCount = 0;
     std::vector<CanvasLayer*> m_Sorted;
+    std::vector<Rect> m_Clips;
     Camera* m_Camera = nullptr;
     Affine2 m_WorldToPixel;
 };

@@ -38,6 +38,9 @@ public:
     virtual void drawText(std::string_view i_Text, Vec2 i_Anchor, const TextStyle& i_Style) = 0;
     // Width and height in pixels that drawText would cover.
     virtual Vec2 measureText(std::string_view i_Text, float i_PixelSize, bool i_Bold) = 0;
+    // Limits later triangles and text to i_Pixels until changed; nullptr draws everywhere again.
+    // The clip outlives endFrame, and beginFrame clears the whole target regardless of it.
+    virtual void setClipRect(const Rect* /*i_Pixels*/) {}
     // Ends the frame (presents it on a window backend).
     virtual void endFrame() = 0;
     // Writes the last finished frame as a PNG file. Returns false with a log line on failure.

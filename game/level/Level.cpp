@@ -1,6 +1,7 @@
 #include "game/level/Level.h"
 
 #include "engine/display/Camera.h"
+#include "engine/display/ClipRegion.h"
 #include "engine/display/Renderable.h"
 #include "engine/display/Sprite.h"
 #include "engine/display/TextLabel.h"
@@ -153,6 +154,9 @@ LevelObjects BuildLevel(engine::Scene& i_Scene) {
             s->sortingOrder = 1;
         }
     GameObject* cells = i_Scene.createObject("Cells", boardRoot);
+    // New tiles drop in from above the board and show only once inside it.
+    const float half = layout.boardPanelSize * 0.5f;
+    cells->addComponent<engine::ClipRegion>()->localRect = {-half, -half, layout.boardPanelSize, layout.boardPanelSize};
     GameObject* fieldObject = i_Scene.createObject("Field", boardRoot);
     auto* field = fieldObject->addComponent<VN::Game::Objects::Field>();
     field->m_Root = boardRoot;

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/display/Camera.h"
+#include "engine/display/ClipRegion.h"
 #include "engine/display/Display.h"
 #include "engine/display/Screen.h"
 #include "engine/display/Sprite.h"
@@ -17,7 +18,7 @@ using namespace engine;
 
 namespace {
 
-// Records what was submitted: one entry per triangle colour change and per text.
+// Records what was submitted: one entry per triangle colour or clip change and per text.
 class RecordingRenderer final : public Renderer {
 public:
     struct Op {
@@ -26,11 +27,16 @@ public:
         std::string str;
         Vec2 anchor;
         float pixelSize = 0;
+        bool clipped = false;
+        Rect clipRect;
     };
     Vec2i target{1080, 1920};
     Color clear;
     std::vector<Op> ops;
     std::vector<Vertex> vertices;
+    bool clipped = false;
+    Rect clipRect;
+    int clipCalls = 0;
 
     Vec2i size() const override { return target; }
     void beginFrame(Color i_Clear) override {
@@ -41,12 +47,18 @@ public:
     void drawTriangles(std::span<const Vertex> i_Vertices) override {
         for (size_t i = 0; i + 2 < i_Vertices.size(); i += 3) {
             const Color c = i_Vertices[i].color;
-            if (ops.empty() || ops.back().text || !(ops.back().color == c)) ops.push_back({false, c, {}, {}, 0});
+            if (ops.empty() || ops.back().text || !(ops.back().color == c) || ops.back().clipped != clipped)
+                ops.push_back({false, c, {}, {}, 0, clipped, clipRect});
         }
         vertices.insert(vertices.end(), i_Vertices.begin(), i_Vertices.end());
     }
     void drawText(std::string_view i_Text, Vec2 i_Anchor, const TextStyle& i_Style) override {
-        ops.push_back({true, i_Style.color, std::string(i_Text), i_Anchor, i_Style.pixelSize});
+        ops.push_back({true, i_Style.color, std::string(i_Text), i_Anchor, i_Style.pixelSize, clipped, clipRect});
+    }
+    void setClipRect(const Rect* i_Pixels) override {
+        ++clipCalls;
+        clipped = i_Pixels != nullptr;
+        clipRect = i_Pixels ? *i_Pixels : Rect{};
     }
     Vec2 measureText(std::string_view i_Text, float i_PixelSize, bool) override {
         return {0.5f * i_PixelSize * static_cast<float>(i_Text.size()), i_PixelSize};
@@ -281,4 +293,62 @@ TEST_F(DisplayFixture, ColouredRunsAreLaidOutSideBySideAroundTheAnchor) {
     EXPECT_NEAR(renderer.ops[1].anchor.x, 540.f, 1e-2f);
     EXPECT_EQ(renderer.ops[0].color, k_Blue);
     EXPECT_EQ(renderer.ops[1].color, k_Red);
+}
+
+void expectRectNear(const Rect& i_Actual, const Rect& i_Expected) {
+    EXPECT_NEAR(i_Actual.x, i_Expected.x, 0.5f);
+    EXPECT_NEAR(i_Actual.y, i_Expected.y, 0.5f);
+    EXPECT_NEAR(i_Actual.w, i_Expected.w, 0.5f);
+    EXPECT_NEAR(i_Actual.h, i_Expected.h, 0.5f);
+}
+
+TEST_F(DisplayFixture, DrawablesUnderAClipRegionAreSubmittedWithItsScreenRectAndOthersWithout) {
+    // Board 2 x 2 world units centred at (1, 0), scaled by 2: pixels 348..1116 across, 576..1344 down.
+    GameObject* board = scene.createObject("board");
+    board->transform().setPosition({1, 0});
+    board->transform().setLocalScale(2.f);
+    board->addComponent<ClipRegion>(Rect{-1, -1, 2, 2});
+    worldSprite("tile", k_Red, 0, board);
+    worldSprite("outside", k_Green, 1);
+    auto* label = scene.createObject("label", &worldSprite("dropping", k_Blue, 2, board)->gameObject())->addComponent<TextLabel>("4", 0.5f);
+    label->sortingOrder = 2;
+    worldSprite("top", k_Yellow, 3);
+
+    scene.frame(1.0 / 60);
+    const float ppu = 1920.f / 10.f;
+    const Rect boardPixels{540.f + (1 - 2) * ppu, 960.f - 2 * ppu, 4 * ppu, 4 * ppu};
+    ASSERT_EQ(renderer.ops.size(), 5u);
+    const bool expectClipped[] = {true, false, true, true, false};
+    for (size_t i = 0; i < renderer.ops.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(renderer.ops[i].clipped, expectClipped[i]);
+        if (expectClipped[i]) expectRectNear(renderer.ops[i].clipRect, boardPixels);
+    }
+    EXPECT_TRUE(renderer.ops[3].text) << "text is clipped like triangles";
+    EXPECT_FALSE(renderer.clipped) << "the frame ends unclipped";
+    EXPECT_EQ(renderer.clipCalls, 4) << "the clip is set only when it changes";
+
+    board->getComponent<ClipRegion>()->setEnabled(false);
+    scene.frame(1.0 / 60);
+    EXPECT_EQ(renderer.clipCalls, 4) << "a disabled region clips nothing";
+}
+
+TEST_F(DisplayFixture, CanvasRegionsMapThroughTheCanvasAndNestedRegionsClipToTheOverlap) {
+    Screen::setSize(540, 960);
+    renderer.target = {540, 960};
+    GameObject* canvas = scene.createObject("canvas");
+    canvas->addComponent<Canvas>();
+    GameObject* panel = scene.createObject("panel", canvas);
+    panel->transform().setLocalPosition({100, 0});
+    panel->addComponent<ClipRegion>(Rect{-200, -100, 400, 200});
+    scene.createObject("a", panel)->addComponent<Sprite>(eShape::RoundedRect, Vec2{50, 50}, k_Red);
+    GameObject* inner = scene.createObject("inner", panel);
+    inner->addComponent<ClipRegion>(Rect{0, -400, 1000, 500});
+    inner->addComponent<Sprite>(eShape::RoundedRect, Vec2{50, 50}, k_Blue);
+
+    scene.frame(1.0 / 60);
+    ASSERT_EQ(renderer.ops.size(), 2u);
+    // Canvas scale 0.5, origin at the screen centre with y up: canvas (x, y) is pixel (270 + x/2, 480 - y/2).
+    expectRectNear(renderer.ops[0].clipRect, {220, 430, 200, 100});
+    expectRectNear(renderer.ops[1].clipRect, {320, 430, 100, 100});
 }

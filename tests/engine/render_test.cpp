@@ -294,6 +294,42 @@ TEST_F(SoftwareBackend, RoundedRectFillsItsCentreAndLeavesTheCornerClear) {
     EXPECT_EQ(m_Platform->renderer().size(), (Vec2i{64, 64}));
 }
 
+TEST_F(SoftwareBackend, ClipRectRoundsOutwardAndLeavesPixelsOutsideItAtTheClearColour) {
+    struct ClipCase {
+        const char* name;
+        bool clipped;
+        Rect clip;
+        int minX, maxX;  // painted columns, maxX < minX for none
+    };
+    // One after another, so each case also starts from the clip the previous one left behind.
+    const ClipCase cases[] = {
+        {"left part, hanging off the target", true, {-10, -5, 42.4f, 80}, 16, 32},
+        {"none", false, {}, 16, 47},
+        {"right part", true, {30.6f, 0, 100, 64}, 30, 47},
+        {"empty", true, {20, 20, 0, 10}, 0, -1},
+        {"outside the target", true, {70, 0, 10, 64}, 0, -1},
+        {"none after empty", false, {}, 16, 47},
+    };
+    for (const ClipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Vertex> v;
+        appendRoundedRect(v, {32, 32}, {32, 32}, 0, Color::rgb(0xff0000), 0.f, false);
+        renderer().beginFrame(k_Clear);
+        renderer().setClipRect(c.clipped ? &c.clip : nullptr);
+        renderer().drawTriangles(v);
+        renderer().drawText("8", {32, 32}, {20, Color::rgb(0xff0000), TextAlign::Center, true});
+        renderer().endFrame();
+        int minX = 0, maxX = 0;
+        const int painted = paintedPixels(&minX, &maxX);
+        EXPECT_EQ(painted, c.maxX < c.minX ? 0 : (c.maxX - c.minX + 1) * 32);
+        if (painted > 0) {
+            EXPECT_EQ(minX, c.minX);
+            EXPECT_EQ(maxX, c.maxX);
+        }
+    }
+    renderer().setClipRect(nullptr);
+}
+
 TEST_F(SoftwareBackend, TranslucentAndFeatheredEdgesBlendWithTheBackground) {
     drawFrame([](auto& v) {
         appendVerticalGradient(v, {0, 0, 64, 64}, Color::black(), Color::black());

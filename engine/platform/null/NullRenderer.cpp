@@ -41,6 +41,12 @@ Vec2 NullRenderer::measureText(std::string_view i_Text, float i_PixelSize, bool)
     return {0.55f * i_PixelSize * float(codePointCount(i_Text)), i_PixelSize};
 }
 
+void NullRenderer::setClipRect(const Rect* i_Pixels) {
+    ++m_ClipCalls;
+    m_HasClip = i_Pixels != nullptr;
+    if (i_Pixels) m_Clip = *i_Pixels;
+}
+
 void NullRenderer::endFrame() { ++m_EndFrames; }
 
 bool NullRenderer::writePng(const std::string& i_Path) {

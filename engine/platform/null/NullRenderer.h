@@ -23,6 +23,7 @@ public:
     void drawText(std::string_view i_Text, Vec2 i_Anchor, const TextStyle& i_Style) override;
     // Width 0.55 * size per code point, height equal to the size.
     Vec2 measureText(std::string_view i_Text, float i_PixelSize, bool i_Bold) override;
+    void setClipRect(const Rect* i_Pixels) override;
     void endFrame() override;
     // Always fails: there are no pixels.
     bool writePng(const std::string& i_Path) override;
@@ -37,6 +38,10 @@ public:
     int beginFrameCount() const { return m_BeginFrames; }
     int endFrameCount() const { return m_EndFrames; }
     Color lastClearColor() const { return m_LastClear; }
+    // The clip last set, or nullptr when drawing is unclipped.
+    const Rect* clipRect() const { return m_HasClip ? &m_Clip : nullptr; }
+    // setClipRect calls since construction.
+    int clipRectCalls() const { return m_ClipCalls; }
 
 private:
     Vec2i m_Size;
@@ -46,6 +51,9 @@ private:
     int m_BeginFrames = 0;
     int m_EndFrames = 0;
     Color m_LastClear = Color::clear();
+    Rect m_Clip;
+    bool m_HasClip = false;
+    int m_ClipCalls = 0;
 };
 
 }  // namespace engine

@@ -22,6 +22,13 @@ int fontPixels(float i_PixelSize) {
     return std::min(int(std::lround(i_PixelSize)), k_MaxFontPixels);
 }
 
+// Whole pixel in 0..i_Limit; not-a-number lands on 0.
+int clampPixel(float i_Value, int i_Limit) {
+    if (!(i_Value > 0.f)) return 0;
+    if (!(i_Value < float(i_Limit))) return i_Limit;
+    return int(i_Value);
+}
+
 size_t codePointCount(std::string_view i_Text) {
     size_t count = 0;
     for (unsigned char c : i_Text) {
@@ -69,6 +76,7 @@ void SdlRenderer::beginFrame(Color i_Clear) {
 }
 
 void SdlRenderer::drawTriangles(std::span<const Vertex> i_Vertices) {
+    if (m_ClipEmpty) return;
     const size_t count = i_Vertices.size() - i_Vertices.size() % 3;
     if (count == 0) return;
     m_SdlVertices.resize(count);
@@ -88,7 +96,7 @@ void SdlRenderer::drawTriangles(std::span<const Vertex> i_Vertices) {
 
 void SdlRenderer::drawText(std::string_view i_Text, Vec2 i_Anchor, const TextStyle& i_Style) {
     const int pixels = fontPixels(i_Style.pixelSize);
-    if (i_Text.empty() || pixels == 0 || i_Style.color.a <= 0.f) return;
+    if (m_ClipEmpty || i_Text.empty() || pixels == 0 || i_Style.color.a <= 0.f) return;
     const CachedText* entry = text(i_Text, pixels, i_Style.bold);
     if (!entry || !entry->texture) return;
     float x = i_Anchor.x;
@@ -111,6 +119,23 @@ Vec2 SdlRenderer::measureText(std::string_view i_Text, float i_PixelSize, bool i
     int w = 0, h = 0;
     if (TTF_SizeUTF8(face, m_CString.c_str(), &w, &h) != 0) return {0.f, float(TTF_FontHeight(face))};
     return {float(w), float(h)};
+}
+
+void SdlRenderer::setClipRect(const Rect* i_Pixels) {
+    if (!i_Pixels) {
+        m_ClipEmpty = false;
+        SDL_RenderSetClipRect(m_Renderer, nullptr);
+        return;
+    }
+    const Vec2i target = size();
+    const int x0 = clampPixel(std::floor(i_Pixels->x), target.x);
+    const int y0 = clampPixel(std::floor(i_Pixels->y), target.y);
+    const int x1 = clampPixel(std::ceil(i_Pixels->x + i_Pixels->w), target.x);
+    const int y1 = clampPixel(std::ceil(i_Pixels->y + i_Pixels->h), target.y);
+    m_ClipEmpty = x1 <= x0 || y1 <= y0;
+    if (m_ClipEmpty) return;
+    const SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderSetClipRect(m_Renderer, &clip);
 }
 
 void SdlRenderer::endFrame() { SDL_RenderPresent(m_Renderer); }

@@ -39,6 +39,9 @@ public:
     void drawTriangles(std::span<const Vertex> i_Vertices) override;
     void drawText(std::string_view i_Text, Vec2 i_Anchor, const TextStyle& i_Style) override;
     Vec2 measureText(std::string_view i_Text, float i_PixelSize, bool i_Bold) override;
+    // Rounds outward to whole pixels and keeps to the target; a clip with nothing left inside the
+    // target draws nothing (some SDL versions take an empty rectangle to mean no clip).
+    void setClipRect(const Rect* i_Pixels) override;
     void endFrame() override;
     // Saves the capture surface if one is set, otherwise reads back the current target (on a
     // window that is whatever the driver left in the back buffer after the last present).
@@ -79,6 +82,7 @@ private:
     bool m_TtfReady = false;
     bool m_RegularMissing = false;
     bool m_BoldMissing = false;
+    bool m_ClipEmpty = false;
 
     std::vector<CachedFont> m_Fonts;
     unsigned long long m_FontClock = 0;
