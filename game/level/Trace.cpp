@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "game/frame/GameManager.h"
+#include "game/frame/MenuManager.h"
 #include "game/frame/RemoteSettings.h"
 #include "game/frame/StorageManager.h"
 #include "game/managers/HealthManager.h"
@@ -90,6 +91,9 @@ void Trace::connectAll() {
     plain(GameManager::StartFailAnimationListeners, "StartFailAnimationListeners");
     plain(VN::Game::UI::NoTimesLeft::AnimationCompletedListeners, "AnimationCompletedListeners");
 
+    using VarnokSDKSlim::MenuManagerV1::MenuManagerBase;
+    m_Connections += MenuManagerBase::ScreenOpenedListeners.connect([this](const std::string& n) { write("ScreenOpened", {{"screen", n}}); });
+    m_Connections += MenuManagerBase::ScreenClosedListeners.connect([this](const std::string& n) { write("ScreenClosed", {{"screen", n}}); });
     m_Connections += VN::Game::Managers::HealthManager::UpdatedListeners.connect(
         [this](int h, int a) { write("UpdatedListeners", {{"Health", h}, {"Add", a}}); });
     m_Connections += VN::Game::Managers::ScoreManager::ScoreUpdatedListeners.connect(

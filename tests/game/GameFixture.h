@@ -52,6 +52,18 @@ protected:
         m_Trace.open(m_TracePath, error);
         m_Trace.connectAll();
         frames(30);  // past the start-up fade
+        press("ButtonPlay");
+        frames(30);  // the welcome screen closes
+    }
+
+    // Press and release over the named interface object, as a player would.
+    void press(const std::string& i_Name) {
+        auto position = m_App->pressablePosition(i_Name);
+        ASSERT_TRUE(position.has_value()) << "nothing to press named " << i_Name;
+        pointer(engine::InputEvent::eType::PointerDown, *position);
+        frames(1);
+        pointer(engine::InputEvent::eType::PointerUp, *position);
+        frames(1);
     }
 
     void frames(int i_Count) {

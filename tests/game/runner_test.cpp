@@ -56,6 +56,9 @@ struct RunnerFixture : ::testing::Test {
 };
 
 const char* k_Replay = R"(# two merges and a wasted tap
+wait 0.4
+press ButtonPlay
+wait 0.4
 board 5 1 1 2 4  2 5 4 3 4  3 2 5 5 2  1 2 3 2 4  3 1 2 5 3c
 snapshot
 tap 0 1
@@ -77,7 +80,7 @@ TEST_F(RunnerFixture, SameSeedAndScriptGiveTheSameTraceByteForByte) {
     const std::string a = readFile(fs::path(dir) / "a.jsonl");
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, readFile(fs::path(dir) / "b.jsonl"));
-    EXPECT_NE(a.find("\"e\":\"MergeFinishedListeners\",\"Combo\":2"), std::string::npos) << a;
+    EXPECT_NE(a.find("\"e\":\"ComboUpdatedListeners\",\"Combo\":1"), std::string::npos) << a;
 }
 
 TEST_F(RunnerFixture, BadInputStopsWithPlaceAndStatusTwo) {

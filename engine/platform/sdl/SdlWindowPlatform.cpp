@@ -143,6 +143,8 @@ void SdlWindowPlatform::pollEvents(std::vector<InputEvent>& o_Events) {
                 if (ev.key.repeat) break;
                 out.type = InputEvent::eType::Key;
                 out.key = mapKey(ev.key.keysym.sym);
+                // Shift with a letter reports the capital letter.
+                if ((ev.key.keysym.mod & KMOD_SHIFT) && out.key >= 'a' && out.key <= 'z') out.key -= 'a' - 'A';
                 if (out.key != k_KeyUnknown) o_Events.push_back(out);
                 break;
             default:

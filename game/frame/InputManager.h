@@ -1,0 +1,19 @@
+#pragma once
+// Development keys: R resets the game, Shift+R (reported as 'R') resets the level, E and Q step the
+// level up or down and reset the game.
+#include "game/frame/ExecutionOrder.h"
+#include "game/frame/Singleton.h"
+
+namespace VarnokSDKSlim {
+
+class InputManager : public Singleton<InputManager> {
+public:
+    int startupPriority() const override { return eExecutionOrderBase::InputManager; }
+    void InputDown() {}
+    void InputUp() {}
+
+protected:
+    void update() override;
+};
+
+}  // namespace VarnokSDKSlim

@@ -1,0 +1,94 @@
+#pragma once
+// The screen registry and the open/close bookkeeping of every screen.
+//
+// Contract: Open() and Close() are requests; a new request stops the sequence in progress, so
+// the last request wins. A screen counts as open from the end of its opening to the end of its
+// closing.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "game/frame/ExecutionOrder.h"
+#include "game/frame/Singleton.h"
+
+namespace VarnokSDKSlim {
+
+class MenuScreensRefs;
+
+// Base of every screen: a component whose content can be opened and closed.
+class MenuScreenBase : public engine::Component {
+public:
+    bool HideOnReset = true;
+
+    // The screen's class name, the key of the registry.
+    virtual std::string ClassName() const = 0;
+
+    virtual void Open();
+    virtual void OnScreenOpenStart();
+    virtual void OpenAnim();
+    virtual void OnScreenOpenEnd();
+    virtual void Close();
+    virtual void OnScreenCloseStart();
+    virtual void CloseAnim();
+    virtual void OnScreenCloseEnd();
+    virtual void OpenDebug() { Open(); }
+    virtual void CloseDebug() { Close(); }
+};
+
+namespace MenuManagerV1 {
+
+class MenuManagerBase : public Singleton<MenuManagerBase> {
+public:
+    // Raised with the screen's class name when its opening or closing ends.
+    static inline engine::Event<std::string> ScreenOpenedListeners;
+    static inline engine::Event<std::string> ScreenClosedListeners;
+
+    engine::Ref<::VarnokSDKSlim::MenuScreensRefs> MenuScreensRefs;
+    std::vector<std::string> OpenedScreens;
+
+    int startupPriority() const override { return eExecutionOrderBase::MenuManager; }
+
+    void OpenMenuScreen(const std::string& i_Name);
+    void CloseMenuScreen(const std::string& i_Name);
+    void CloseAll();
+    bool IsScreenOpened(const std::string& i_Name) const;
+    MenuScreenBase* GetMenuScreen(const std::string& i_Name) const;
+    template <class M>
+    M* GetMenuScreen() const {
+        for (auto* s : allScreens())
+            if (auto* m = dynamic_cast<M*>(s)) return m;
+        return nullptr;
+    }
+
+    virtual void OnCoreLoop_Reset();
+    virtual void OnMenu_ScreenOpenStart(MenuScreenBase*) {}
+    virtual void OnMenu_ScreenOpenEnd(MenuScreenBase* i_Screen);
+    virtual void OnMenu_ScreenCloseStart(MenuScreenBase*) {}
+    virtual void OnMenu_ScreenCloseEnd(MenuScreenBase* i_Screen);
+
+protected:
+    void onEnable() override;
+
+private:
+    std::vector<MenuScreenBase*> allScreens() const;
+};
+
+}  // namespace MenuManagerV1
+
+class MenuManager : public MenuManagerV1::MenuManagerBase {};
+
+// The common parent of all screens; registers them by class name when created.
+class MenuScreensRefs : public engine::Component {
+public:
+    std::vector<engine::Ref<MenuScreenBase>> ScreensList;
+    std::map<std::string, engine::Ref<MenuScreenBase>> MenuScreenList;
+
+    int startupPriority() const override { return eExecutionOrderBase::MenuScreenRef; }
+
+protected:
+    void awake() override;
+};
+
+}  // namespace VarnokSDKSlim

@@ -1,0 +1,385 @@
+#include "game/level/LevelInterface.h"
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/display/Renderable.h"
+#include "engine/display/Sprite.h"
+#include "engine/display/TextLabel.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/frame/GameConfig.h"
+#include "game/frame/GameManager.h"
+#include "game/frame/MenuManager.h"
+#include "game/managers/HealthManager.h"
+#include "game/ui/BoardFeedback.h"
+#include "game/ui/Buttons.h"
+#include "game/ui/CanvasFade.h"
+#include "game/ui/MenuScreenBaseV2.h"
+#include "game/ui/NoTimesLeft.h"
+#include "game/ui/Revive.h"
+#include "game/ui/RewardEffectV4.h"
+#include "game/ui/inputs/ButtonInputBase.h"
+
+namespace VN::Game::Level {
+
+using engine::Color;
+using engine::eShape;
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Sprite;
+using engine::TextLabel;
+using engine::Vec2;
+using VN::Game::UI::MenuObject;
+using VN::Game::UI::MenuScreenBaseV2;
+using E = VN::Game::UI::MenuScreenBaseV2::eTypeEvent;
+
+namespace {
+
+// ---------------------------------------------------------------------------------- layout
+// Canvas units: a 1080 x 1920 reference, origin at the centre, y up.
+struct InterfaceLayout {
+    Vec2 pillSize{300.f, 96.f};
+    Vec2 coinPill{-330.f, -100.f};  // from the top centre
+    Vec2 scorePill{30.f, -100.f};
+    Vec2 settingsButton{420.f, -100.f};
+    Vec2 bestTile{0.f, -270.f};
+    Vec2 healthBar{0.f, -410.f};
+    float healthSpacing = 92.f;
+    Vec2 comboText{0.f, 420.f};
+    Vec2 bannerSize{860.f, 260.f};
+    Vec2 panelSize{860.f, 900.f};
+    Vec2 bigButton{560.f, 150.f};
+    Vec2 smallButton{420.f, 110.f};
+};
+
+struct InterfacePalette {
+    Color pill = Color::rgb(0x0E1030, 0.6f);
+    Color label = Color::rgb(0xB9C0FF);
+    Color coin = Color::rgb(0xFFC83D);
+    Color text = Color::white();
+    Color dim = Color::rgb(0x0A0B1E, 0.72f);
+    Color panel = Color::rgb(0x2E3378);
+    Color panelEdge = Color::rgb(0x6F78FF, 0.9f);
+    Color play = Color::rgb(0x3DD68C);
+    Color restart = Color::rgb(0xFF8A3D);
+    Color video = Color::rgb(0xB45CFF);
+    Color neutral = Color::rgb(0x5A60A8);
+    Color on = Color::rgb(0x3DD68C);
+    Color off = Color::rgb(0x6B6F8E);
+    Color banner = Color::rgb(0xE8456B);
+    Color title[6] = {Color::rgb(0x4EA8FF), Color::rgb(0x4CD964), Color::rgb(0xFFD23F),
+                      Color::rgb(0xFF9F43), Color::rgb(0xFF5A7A), Color::rgb(0xB45CFF)};
+};
+
+const InterfaceLayout k_Layout;
+const InterfacePalette k_Palette;
+
+GameObject* uiObject(GameObject* i_Parent, const std::string& i_Name, Vec2 i_Anchor, Vec2 i_Position, Vec2 i_Size) {
+    GameObject* g = i_Parent->scene().createObject(i_Name, i_Parent);
+    g->addComponent<RectTransform>(i_Anchor, i_Position, i_Size);
+    return g;
+}
+
+GameObject* fullScreen(GameObject* i_Parent, const std::string& i_Name) {
+    GameObject* g = uiObject(i_Parent, i_Name, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    g->getComponent<RectTransform>()->stretch();
+    return g;
+}
+
+TextLabel* uiText(GameObject* i_Parent, const std::string& i_Name, Vec2 i_Position, float i_Size, Color i_Color, const std::string& i_Text) {
+    GameObject* g = uiObject(i_Parent, i_Name, {0.5f, 0.5f}, i_Position, {800, i_Size * 1.3f});
+    return g->addComponent<TextLabel>(i_Text, i_Size, i_Color);
+}
+
+Sprite* panel(GameObject* i_Object, Vec2 i_Size, Color i_Color, float i_Corner) {
+    auto* s = i_Object->addComponent<Sprite>(eShape::RoundedRect, i_Size, i_Color, i_Corner);
+    s->shadow = {{0, -14}, 0.35f, 18};
+    return s;
+}
+
+// A dim layer that swallows every touch below a pop-up.
+void dimmer(GameObject* i_Parent) {
+    GameObject* g = fullScreen(i_Parent, "Dim");
+    auto* s = g->addComponent<Sprite>(eShape::RoundedRect, Vec2{1, 1}, k_Palette.dim);
+    s->raycastTarget = true;
+    auto* fade = g->addComponent<MenuObject>();
+    fade->m_ShowAnimation = {MenuObject::AnimationData::eType::Fade, 0.2f, 0, engine::Ease::Linear, {}, {}};
+    fade->m_HideAnimation = fade->m_ShowAnimation;
+}
+
+// A pressable rounded button with a label.
+GameObject* button(GameObject* i_Parent, const std::string& i_Name, Vec2 i_Position, Vec2 i_Size, Color i_Color, const std::string& i_Label,
+                   float i_TextSize = 60.f) {
+    GameObject* g = uiObject(i_Parent, i_Name, {0.5f, 0.5f}, i_Position, i_Size);
+    auto* face = panel(g, i_Size, i_Color, i_Size.y * 0.42f);
+    face->outline = {Color::rgb(0xFFFFFF, 0.45f), 5.f};
+    if (!i_Label.empty()) uiText(g, "Label", {0, 0}, i_TextSize, k_Palette.text, i_Label);
+    g->addComponent<engine::Button>()->pressedScale = 0.94f;
+    return g;
+}
+
+void popIn(GameObject* i_Object, float i_Delay) {
+    auto* m = i_Object->addComponent<MenuObject>();
+    m->m_ShowAnimation = {MenuObject::AnimationData::eType::Scale, 0.32f, i_Delay, engine::Ease::OutBack, {}, {}};
+    m->m_HideAnimation = {MenuObject::AnimationData::eType::Scale, 0.18f, 0, engine::Ease::InBack, {}, {}};
+}
+
+template <class TScreen>
+TScreen* screen(GameObject* i_Screens, std::vector<E> i_Show, std::vector<E> i_Hide, bool i_Animated) {
+    TScreen probe;
+    GameObject* host = fullScreen(i_Screens, probe.ClassName());
+    GameObject* root = fullScreen(host, "Root");
+    auto* s = host->addComponent<TScreen>();
+    s->m_Root = root;
+    s->m_ShowEvents = std::move(i_Show);
+    s->m_HideEvents = std::move(i_Hide);
+    s->m_IsUseAnimationOpen = i_Animated;
+    s->m_IsUseAnimationClose = i_Animated;
+    // The screens' hosts stay shown; their content opens and closes.
+    s->HideOnReset = false;
+    root->setActive(false);
+    return s;
+}
+
+VN::Game::UI::HealthBarIcon* buildHealthIcon(GameObject* i_Parent) {
+    GameObject* g = uiObject(i_Parent, "HealthBarIcon", {0.5f, 0.5f}, {0, 0}, {76, 76});
+    auto* main = g->addComponent<Sprite>(eShape::Circle, Vec2{76, 76}, Color::white());
+    main->outline = {Color::rgb(0xFFFFFF, 0.5f), 4.f};
+    GameObject* shine = uiObject(g, "Shine", {0.5f, 0.5f}, {-12, 14}, {22, 22});
+    shine->addComponent<Sprite>(eShape::Circle, Vec2{22, 22}, Color::rgb(0xFFFFFF, 0.55f));
+    GameObject* grayObject = uiObject(g, "Gray", {0.5f, 0.5f}, {0, 0}, {80, 80});
+    auto* gray = grayObject->addComponent<Sprite>(eShape::Circle, Vec2{80, 80}, Color::rgb(0x3A3D5C));
+    auto* icon = g->addComponent<VN::Game::UI::HealthBarIcon>();
+    icon->m_MainImage = main;
+    icon->m_GrayImage = gray;
+    return icon;
+}
+
+// ------------------------------------------------------------------------------- the screens
+
+engine::Ref<RectTransform> buildTop(GameObject* i_Screens) {
+    auto* top = screen<VN::Game::UI::ScreenTop>(i_Screens, {E::Restart}, {}, false);
+    GameObject* bar = uiObject(top->m_Root.get(), "TopBar", {0.5f, 1.f}, {0, 0}, {1080, 10});
+
+    GameObject* coinPill = uiObject(bar, "CoinCounter", {0.5f, 0.5f}, k_Layout.coinPill, k_Layout.pillSize);
+    coinPill->addComponent<Sprite>(eShape::RoundedRect, k_Layout.pillSize, k_Palette.pill, k_Layout.pillSize.y * 0.5f);
+    GameObject* coinIcon = uiObject(coinPill, "CoinIcon", {0.5f, 0.5f}, {-k_Layout.pillSize.x * 0.5f + 48, 0}, {64, 64});
+    auto* coinSprite = coinIcon->addComponent<Sprite>(eShape::Circle, Vec2{64, 64}, k_Palette.coin);
+    coinSprite->outline = {Color::rgb(0xB7791F), 5.f};
+    GameObject* coinMark = uiObject(coinIcon, "Mark", {0.5f, 0.5f}, {0, 0}, {30, 30});
+    coinMark->addComponent<Sprite>(eShape::Circle, Vec2{30, 30}, Color::rgb(0xFFE08A));
+    GameObject* coinTextObject = uiObject(coinPill, "CoinCountText", {0.5f, 0.5f}, {30, 0}, {200, 70});
+    auto* coinText = coinTextObject->addComponent<TextLabel>("0", 54.f, k_Palette.text);
+    auto* coinCounter = coinTextObject->addComponent<VN::Game::UI::CoinCountText>();
+    coinCounter->m_CoinText = coinText;
+    coinCounter->m_Animation = {0.08f, 1.18f};
+
+    GameObject* scorePill = uiObject(bar, "ScorePanel", {0.5f, 0.5f}, k_Layout.scorePill, k_Layout.pillSize);
+    scorePill->addComponent<Sprite>(eShape::RoundedRect, k_Layout.pillSize, k_Palette.pill, k_Layout.pillSize.y * 0.5f);
+    uiText(scorePill, "ScoreLabel", {0, 66}, 28.f, k_Palette.label, "SCORE");
+    auto* scoreText = uiText(scorePill, "ScoreText", {0, 0}, 54.f, k_Palette.text, "0");
+    scoreText->gameObject().addComponent<VN::Game::UI::ScoreText>()->m_Text = scoreText;
+
+    GameObject* best = uiObject(bar, "CellMaxGraphic", {0.5f, 0.5f}, k_Layout.bestTile, {200, 120});
+    GameObject* bestTileObject = uiObject(best, "Tile", {0.5f, 0.5f}, {0, 0}, {120, 120});
+    auto* bestTile = panel(bestTileObject, {120, 120}, Color::white(), 26.f);
+    auto* bestNumber = uiText(best, "IndexMax", {0, 0}, 66.f, k_Palette.text, "5");
+    uiText(best, "BestLabel", {0, 92}, 28.f, k_Palette.label, "HIGHEST");
+    auto* maxGraphic = best->addComponent<VN::Game::Managers::CellMaxGraphic>();
+    maxGraphic->m_IndexMax = bestNumber;
+    maxGraphic->m_IndexMaxTile = bestTile;
+    return coinIcon->getComponent<RectTransform>();
+}
+
+GameObject* buildSettingsButton(GameObject* i_Parent) {
+    GameObject* bar = uiObject(i_Parent, "SettingsBar", {0.5f, 1.f}, {0, 0}, {1080, 10});
+    GameObject* gear = button(bar, "ButtonOnOff", k_Layout.settingsButton, {110, 96}, k_Palette.pill, "");
+    // Three bars: the settings mark.
+    for (int i = 0; i < 3; ++i) {
+        GameObject* line = uiObject(gear, "Bar", {0.5f, 0.5f}, {0, 22.f - 22.f * i}, {54, 10});
+        line->addComponent<Sprite>(eShape::RoundedRect, Vec2{54, 10}, k_Palette.text, 5.f);
+    }
+    return gear;
+}
+
+void audioToggle(GameObject* i_Parent, const std::string& i_Name, const std::string& i_Label, float i_Y, VN::Game::UI::ButtonAudioBase* i_Button) {
+    GameObject& g = i_Button->gameObject();
+    uiText(i_Parent, i_Name + "Label", {-150, i_Y}, 54.f, k_Palette.text, i_Label);
+    auto makePill = [&](const char* i_PillName, Color i_Color, const char* i_Text) {
+        GameObject* pill = uiObject(&g, i_PillName, {0.5f, 0.5f}, {0, 0}, {200, 96});
+        pill->addComponent<Sprite>(eShape::RoundedRect, Vec2{200, 96}, i_Color, 44.f);
+        uiText(pill, "Text", {0, 0}, 46.f, k_Palette.text, i_Text);
+        return pill;
+    };
+    i_Button->NormalImage = makePill("On", k_Palette.on, "ON");
+    i_Button->MuteImage = makePill("Off", k_Palette.off, "OFF");
+}
+
+void buildSettingsPanel(GameObject* i_Canvas, GameObject* i_Gear) {
+    GameObject* settings = fullScreen(i_Canvas, "SettingsPanel");
+    dimmer(settings);
+    GameObject* box = uiObject(settings, "Box", {0.5f, 0.5f}, {0, 60}, {820, 760});
+    auto* boxSprite = panel(box, {820, 760}, k_Palette.panel, 56.f);
+    boxSprite->outline = {k_Palette.panelEdge, 6.f};
+    popIn(box, 0);
+    uiText(box, "Title", {0, 290}, 72.f, k_Palette.text, "SETTINGS");
+    const float rows[3] = {140, 0, -140};
+    auto makeToggle = [&](auto* i_Component, const char* i_Name, const char* i_Label, float i_Y) {
+        GameObject* g = uiObject(box, i_Name, {0.5f, 0.5f}, {200, i_Y}, {200, 96});
+        auto* hit = g->addComponent<Sprite>(eShape::RoundedRect, Vec2{200, 96}, Color::clear(), 44.f);
+        hit->visible = false;
+        g->addComponent<engine::Button>();
+        auto* b = g->addComponent<std::remove_pointer_t<decltype(i_Component)>>();
+        audioToggle(box, i_Name, i_Label, i_Y, b);
+    };
+    makeToggle(static_cast<VN::Game::UI::ButtonMusic*>(nullptr), "ButtonMusic", "Music", rows[0]);
+    makeToggle(static_cast<VN::Game::UI::ButtonSound*>(nullptr), "ButtonSound", "Sound", rows[1]);
+    makeToggle(static_cast<VN::Game::UI::ButtonVibration*>(nullptr), "ButtonVibration", "Vibration", rows[2]);
+    GameObject* close = button(box, "SettingsPanel.DownClose", {0, -290}, k_Layout.smallButton, k_Palette.neutral, "CLOSE", 52.f);
+    close->addComponent<VN::Game::UI::ButtonOnOff>()->ToggledObjects = {settings};
+    i_Gear->addComponent<VN::Game::UI::ButtonOnOff>()->ToggledObjects = {settings};
+    settings->setActive(false);
+}
+
+void buildGame(GameObject* i_Screens) {
+    auto* game = screen<VN::Game::UI::ScreenGame>(i_Screens, {E::Start, E::Continue}, {E::Restart, E::GameFail}, false);
+    GameObject* hud = uiObject(game->m_Root.get(), "Hud", {0.5f, 1.f}, {0, 0}, {1080, 10});
+    GameObject* healthObject = uiObject(hud, "HealthBar", {0.5f, 0.5f}, k_Layout.healthBar, {600, 90});
+    auto* healthBar = healthObject->addComponent<VN::Game::UI::HealthBar>();
+    healthBar->m_Spacing = k_Layout.healthSpacing;
+    healthBar->m_TemplatesData = {buildHealthIcon, buildHealthIcon, buildHealthIcon};
+    popIn(healthObject, 0.05f);
+}
+
+void buildWelcome(GameObject* i_Screens) {
+    auto* welcome = screen<VN::Game::UI::ScreenWelcome>(i_Screens, {E::Restart}, {E::Start}, true);
+    GameObject* root = welcome->m_Root.get();
+    dimmer(root);
+    GameObject* title = uiObject(root, "Title", {0.5f, 0.5f}, {0, 430}, {900, 400});
+    popIn(title, 0);
+    const char* word = "MERGE";
+    for (int i = 0; i < 5; ++i) {
+        GameObject* tile = uiObject(title, std::string("Letter") + word[i], {0.5f, 0.5f}, {-320.f + 160.f * i, 80}, {140, 140});
+        panel(tile, {140, 140}, k_Palette.title[i], 32.f);
+        uiText(tile, "Text", {0, 0}, 92.f, k_Palette.text, std::string(1, word[i]));
+    }
+    uiText(title, "Numbers", {0, -80}, 96.f, k_Palette.text, "NUMBERS");
+    uiText(root, "Hint", {0, 120}, 42.f, k_Palette.label, "Tap a number to raise it.");
+    uiText(root, "Hint2", {0, 60}, 42.f, k_Palette.label, "Three alike merge into a bigger one!");
+    GameObject* play = button(root, "ButtonPlay", {0, -220}, k_Layout.bigButton, k_Palette.play, "PLAY", 78.f);
+    play->addComponent<VN::Game::UI::ButtonPlay>();
+    popIn(play, 0.12f);
+}
+
+void buildRevive(GameObject* i_Screens) {
+    auto* revive = screen<VN::Game::UI::ScreenRevive>(i_Screens, {E::GamePreFail}, {E::Continue, E::Restart}, true);
+    GameObject* root = revive->m_Root.get();
+    dimmer(root);
+    GameObject* box = uiObject(root, "Box", {0.5f, 0.5f}, {0, 40}, k_Layout.panelSize);
+    panel(box, k_Layout.panelSize, k_Palette.panel, 60.f)->outline = {k_Palette.panelEdge, 6.f};
+    popIn(box, 0);
+    uiText(box, "Title", {0, 340}, 84.f, k_Palette.text, "CONTINUE?");
+    uiText(box, "Subtitle", {0, 250}, 40.f, k_Palette.label, "Watch a video to refill your moves");
+    GameObject* ringBack = uiObject(box, "RingBack", {0.5f, 0.5f}, {0, 40}, {260, 260});
+    auto* back = ringBack->addComponent<Sprite>(eShape::Ring, Vec2{260, 260}, Color::rgb(0x1B1F4F));
+    back->ringThickness = 26.f;
+    GameObject* ring = uiObject(box, "Progress", {0.5f, 0.5f}, {0, 40}, {260, 260});
+    auto* progress = ring->addComponent<Sprite>(eShape::Ring, Vec2{260, 260}, Color::rgb(0xFFD23F));
+    progress->ringThickness = 26.f;
+    auto* timer = uiText(box, "Timer", {0, 40}, 110.f, k_Palette.text, "7");
+    GameObject* watch = button(box, "ReviveController.DownRevive", {0, -200}, k_Layout.bigButton, k_Palette.video, "REVIVE", 70.f);
+    GameObject* noThanks = uiObject(box, "NoThanks", {0.5f, 0.5f}, {0, -350}, {420, 90});
+    GameObject* decline = button(noThanks, "ReviveController.DownNoThanks", {0, 0}, {380, 90}, Color::clear(), "No thanks", 46.f);
+    auto* controller = box->addComponent<VN::Game::UI::ReviveController>();
+    controller->m_Progress = progress;
+    controller->m_Timer = timer;
+    controller->m_NoThanks = noThanks;
+    controller->m_ScreenRevive = revive;
+    watch->getComponent<engine::Button>()->onClick.connectForever([controller] { controller->DownRevive(); });
+    decline->getComponent<engine::Button>()->onClick.connectForever([controller] { controller->DownNoThanks(); });
+}
+
+void buildLevelFail(GameObject* i_Screens) {
+    auto* fail = screen<VN::Game::UI::ScreenLevelFail>(i_Screens, {E::GameFail}, {E::Restart}, true);
+    GameObject* root = fail->m_Root.get();
+    dimmer(root);
+    GameObject* box = uiObject(root, "Box", {0.5f, 0.5f}, {0, 40}, k_Layout.panelSize);
+    panel(box, k_Layout.panelSize, k_Palette.panel, 60.f)->outline = {k_Palette.panelEdge, 6.f};
+    popIn(box, 0);
+    uiText(box, "Title", {0, 340}, 84.f, k_Palette.text, "GAME OVER");
+    uiText(box, "BestLabel", {0, 230}, 40.f, k_Palette.label, "Highest number");
+    GameObject* blockObject = uiObject(box, "Block", {0.5f, 0.5f}, {0, 70}, {220, 220});
+    auto* block = panel(blockObject, {220, 220}, Color::white(), 48.f);
+    auto* maxText = uiText(box, "MaxIndex", {0, 70}, 130.f, k_Palette.text, "1");
+    uiText(box, "ScoreLabel", {0, -100}, 40.f, k_Palette.label, "Score");
+    auto* score = uiText(box, "Score", {0, -160}, 72.f, k_Palette.text, "0");
+    GameObject* restart = button(box, "ButtonRestart", {0, -320}, k_Layout.bigButton, k_Palette.restart, "PLAY AGAIN", 64.f);
+    restart->addComponent<VN::Game::UI::ButtonRestart>()->m_SetLevelFail = true;
+    auto* menu = root->addComponent<VN::Game::UI::MenuLevelFail>();
+    menu->m_Block = block;
+    menu->m_MaxIndexText = maxText;
+    menu->m_ScoreText = score;
+}
+
+}  // namespace
+
+InterfaceObjects BuildInterface(GameObject* i_Canvas, VarnokSDKSlim::GameManager* i_GameManager) {
+    InterfaceObjects out;
+
+    // The board's tap surface lies under everything else.
+    GameObject* input = fullScreen(i_Canvas, "Input");
+    auto* surface = input->addComponent<Sprite>(eShape::RoundedRect, Vec2{1, 1}, Color::clear());
+    surface->visible = false;
+    surface->raycastTarget = true;
+    input->addComponent<VN::Game::UI::Inputs::ButtonInputBase>();
+
+    GameObject* effects = uiObject(i_Canvas, "Effects", {0.5f, 0.5f}, k_Layout.comboText, {10, 10});
+    auto* spawner = effects->addComponent<VN::Game::Managers::EffectsSpawner>();
+    spawner->m_UIParent = effects;
+    spawner->m_Templates.RewardEffectV4 = VN::Game::UI::BuildRewardEffectV4;
+
+    GameObject* screens = fullScreen(i_Canvas, "Screens");
+    out.coinCounterIcon = buildTop(screens);
+    buildGame(screens);
+    GameObject* gear = buildSettingsButton(screens);
+
+    GameObject* noTimes = fullScreen(i_Canvas, "NoTimesController");
+    GameObject* banner = uiObject(noTimes, "NoTimesLeft", {0.5f, 0.5f}, {0, 0}, k_Layout.bannerSize);
+    banner->addComponent<engine::Group>();
+    auto* bannerBack = panel(banner, k_Layout.bannerSize, k_Palette.banner, 60.f);
+    bannerBack->outline = {Color::rgb(0xFFFFFF, 0.8f), 8.f};
+    uiText(banner, "Title", {0, 30}, 84.f, k_Palette.text, "OUT OF MOVES");
+    uiText(banner, "Subtitle", {0, -60}, 40.f, Color::rgb(0xFFE3EA), "No more taps left");
+    banner->addComponent<VN::Game::UI::NoTimesLeft>();
+    noTimes->addComponent<VN::Game::UI::NoTimesController>()->m_Root = banner;
+
+    GameObject* blocker = fullScreen(i_Canvas, "BlockInput");
+    GameObject* blockerRoot = fullScreen(blocker, "Root");
+    blockerRoot->addComponent<Sprite>(eShape::RoundedRect, Vec2{1, 1}, Color::clear())->raycastTarget = true;
+    blocker->addComponent<VN::Game::UI::BlockInput>()->m_Root = blockerRoot;
+
+    GameObject* popups = fullScreen(i_Canvas, "Popups");
+    buildWelcome(popups);
+    buildRevive(popups);
+    buildLevelFail(popups);
+    buildSettingsPanel(i_Canvas, gear);
+    // One registry over both groups of screens.
+    GameObject* registry = fullScreen(i_Canvas, "MenuScreensRefs");
+    screens->setParent(registry);
+    popups->setParent(registry);
+    registry->transform().setSiblingIndex(1);
+    registry->addComponent<VarnokSDKSlim::MenuScreensRefs>();
+
+    GameObject* fadeObject = fullScreen(i_Canvas, "CanvasFade");
+    auto* fadeImage = fadeObject->addComponent<Sprite>(eShape::RoundedRect, Vec2{1, 1}, VarnokSDKSlim::GameConfig::Instance()->FadeData.Color);
+    fadeImage->raycastTarget = true;
+    auto* fade = fadeObject->addComponent<VN::Game::UI::CanvasFade>();
+    fade->m_Image = fadeImage;
+    i_GameManager->m_CanvasFade = fade;
+    return out;
+}
+
+}  // namespace VN::Game::Level
