@@ -56,7 +56,7 @@ struct RunnerFixture : ::testing::Test {
 };
 
 const char* k_Replay = R"(# two merges and a wasted tap
-wait 0.4
+wait 0.6
 press ButtonPlay
 wait 0.4
 board 5 1 1 2 4  2 5 4 3 4  3 2 5 5 2  1 2 3 2 4  3 1 2 5 3c
