@@ -17,6 +17,7 @@
 #include "game/ui/BoardFeedback.h"
 #include "game/ui/Buttons.h"
 #include "game/ui/CanvasFade.h"
+#include "game/ui/CoinEarnSpawner.h"
 #include "game/ui/MenuScreenBaseV2.h"
 #include "game/ui/NoTimesLeft.h"
 #include "game/ui/Revive.h"
@@ -343,6 +344,8 @@ InterfaceObjects BuildInterface(GameObject* i_Canvas, VarnokSDKSlim::GameManager
 
     GameObject* screens = fullScreen(i_Canvas, "Screens");
     out.coinCounterIcon = buildTop(screens);
+    // Board coins fly into the counter's icon.
+    VN::Game::UI::BuildCoinEarnSpawner(i_Canvas, out.coinCounterIcon);
     buildGame(screens);
     GameObject* gear = buildSettingsButton(screens);
 

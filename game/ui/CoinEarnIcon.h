@@ -1,0 +1,49 @@
+#pragma once
+// One flying reward icon: it travels to a counter and credits its amount when it lands.
+#include <functional>
+
+#include "engine/core/Component.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+class RectTransform;
+}
+
+namespace VN::Game::UI::CoinEarn {
+
+class CoinEarnIcon : public engine::Component {
+public:
+    enum class eType { Coins = 0, PayPal = 1 };
+
+    // Credits a cash amount; empty until the cash balance exists, and then nothing is credited.
+    static inline std::function<void(int)> s_AddCash;
+
+    engine::Ref<engine::RectTransform> RootRect;
+    int m_CoinCost = 0;
+    eType m_Type = eType::Coins;
+    engine::TweenHandle m_TweenMove;
+    engine::TweenHandle m_ScaleAndMove;
+    engine::TweenHandle m_ClaimV3Tweens;
+
+    // Pops in, rises, shrinks and flies to its parent's origin, crediting i_CoinCost on arrival.
+    // Returns the flight's length in seconds.
+    float ClaimV4Animation(int i_CoinCost);
+    // Flies straight to the local origin over i_Time real seconds, crediting i_CoinCost on arrival.
+    void Init(int i_CoinCost, float i_Time);
+
+protected:
+    void onEnable() override;
+    void onDestroy() override;
+
+private:
+    void arrive();
+};
+
+}  // namespace VN::Game::UI::CoinEarn
+
+namespace VN::Game::UI {
+
+// Builds a gold coin icon (about 64 canvas units) under i_Parent.
+CoinEarn::CoinEarnIcon* BuildCoinEarnIcon(engine::GameObject* i_Parent);
+
+}  // namespace VN::Game::UI
