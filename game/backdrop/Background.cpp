@@ -1,0 +1,21 @@
+#include "game/backdrop/Background.h"
+
+#include <cmath>
+
+#include "engine/display/Camera.h"
+
+namespace VN::Game::Objects {
+
+void Background::lateUpdate() {
+    if (!m_Camera) m_Camera = engine::Camera::main();
+    engine::Camera* camera = m_Camera.get();
+    if (!camera) return;
+    const float size = camera->orthographicSize();
+    if (std::fabs(size - m_OldOrhographicSize) <= 1e-5f) return;
+    m_OldOrhographicSize = size;
+    engine::Vec3 scale = transform().localScale();
+    scale.y = ScaleFor(size);
+    transform().setLocalScale(scale);
+}
+
+}  // namespace VN::Game::Objects
