@@ -7,6 +7,7 @@
 
 #include "app/GameApp.h"
 #include "app/Script.h"
+#include "app/TextNumbers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/display/Display.h"
@@ -19,6 +20,9 @@
 #include "game/level/Trace.h"
 #include "game/objects/Cell.h"
 #include "game/objects/Field.h"
+#include "game/ui/ClaimPanel.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 namespace app {
 
@@ -91,7 +95,7 @@ private:
         std::stringstream text;
         text << in.rdbuf();
         ScriptError error;
-        auto parsed = parseScript(text.str(), {}, error);
+        auto parsed = parseScript(text.str(), {"claim"}, error);
         if (!parsed) {
             std::cerr << m_Options.script << ":" << error.line << ": " << error.reason << '\n';
             return false;
@@ -184,9 +188,29 @@ private:
                     return false;
                 }
                 return true;
-            case K::Quit:
-            case K::Extension: return true;
+            case K::Extension: return extension(c, o_Error);
+            case K::Quit: return true;
         }
+        return true;
+    }
+
+    // claim N: pays N coins through a claim panel over the board, as a reward screen would.
+    bool extension(const ScriptCommand& c, std::string& o_Error) {
+        int amount = 0;
+        if (c.words.size() != 2 || !parseWhole(c.words[1], amount) || amount < 1) {
+            o_Error = "claim needs a whole number of coins above 0: claim N";
+            return false;
+        }
+        if (!m_ClaimPanel) {
+            engine::GameObject* icon = m_App->scene().find("CoinIcon");
+            auto* canvas = m_App->level().canvas.get();
+            if (!icon || !canvas) {
+                o_Error = "the level has no coin counter to claim into";
+                return false;
+            }
+            m_ClaimPanel = VN::Game::UI::BuildClaimPanel(&canvas->gameObject(), icon->getComponent<engine::RectTransform>());
+        }
+        m_ClaimPanel->StartEarnAnimation(amount);
         return true;
     }
 
@@ -209,6 +233,7 @@ private:
     std::unique_ptr<engine::SdlSoftwarePlatform> m_Software;
     std::unique_ptr<GameApp> m_App;
     VN::Game::Level::Trace m_Trace;
+    engine::Ref<VN::Game::UI::ClaimPanel> m_ClaimPanel;
     int m_Frames = 0;
 };
 
