@@ -5,6 +5,7 @@
 #include "app/GameApp.h"
 #include "engine/core/Log.h"
 #include "engine/display/Display.h"
+#include "engine/platform/sdl/SdlAudioOutput.h"
 #include "engine/platform/sdl/SdlWindowPlatform.h"
 #include "engine/services/Json.h"
 #include "engine/services/SettingsStore.h"
@@ -28,9 +29,11 @@ int runDesktop(const Options& i_Options) {
     config.dataDir = i_Options.dataDir.empty() ? engine::SettingsStore::defaultDataDir("merge-game") : i_Options.dataDir;
     config.seed = i_Options.seed;
     config.screen = platform->renderer().size();
+    // Made before the game so it outlives it: the game's quit runs while the device is open.
+    engine::SdlAudioOutput audio;
     std::unique_ptr<GameApp> game;
     try {
-        game = std::make_unique<GameApp>(config, &platform->renderer());
+        game = std::make_unique<GameApp>(config, &platform->renderer(), &audio);
     } catch (const engine::ConfigError& e) {
         std::cerr << e.what() << '\n';
         return 2;
@@ -49,6 +52,7 @@ int runDesktop(const Options& i_Options) {
         const double dt = std::min(now - last, 0.1);
         last = now;
         game->frame(dt);
+        audio.pump();
         platform->delayUntilNextFrame(60);
     }
     game->quit();

@@ -6,6 +6,7 @@
 #include "engine/display/Display.h"
 #include "engine/display/Renderable.h"
 #include "engine/display/Screen.h"
+#include "engine/services/Audio.h"
 #include "engine/services/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -13,12 +14,25 @@
 #include "engine/ui/RectTransform.h"
 #include "game/frame/Assets.h"
 #include "game/frame/GameConfig.h"
+#include "game/frame/GameSounds.h"
 #include "game/frame/PlayerPrefs.h"
+#include "game/frame/SoundManager.h"
 #include "game/objects/Field.h"
 
 namespace app {
 
-GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer) {
+namespace {
+
+constexpr float k_MusicVolume = 0.35f;
+
+}  // namespace
+
+GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, engine::AudioOutput* i_Audio) {
+    if (!i_Audio) {
+        m_OwnedAudio = std::make_unique<engine::NullAudioOutput>();
+        i_Audio = m_OwnedAudio.get();
+    }
+    m_Audio = i_Audio;
     engine::Time::reset();
     engine::Screen::setSize(i_Config.screen.x, i_Config.screen.y);
     engine::Random::seed(i_Config.seed.value_or(static_cast<uint64_t>(0x5EED)));
@@ -31,6 +45,23 @@ GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer) {
     m_Display = std::make_unique<engine::Display>(*m_Scene, i_Renderer);
     m_Input = std::make_unique<engine::PointerInput>(*m_Scene);
     m_Level = VN::Game::Level::BuildLevel(*m_Scene);
+    startSound();
+}
+
+void GameApp::startSound() {
+    auto* sound = VarnokSDKSlim::SoundManager::Instance();
+    if (!sound) return;
+    sound->MusicSource = m_Audio->createChannel("music");
+    sound->SFXGameAudioSource = m_Audio->createChannel("game");
+    sound->SFXUIAudioSource = m_Audio->createChannel("ui");
+    // Made once per process: the clips never change and the loop takes a while to synthesise.
+    static const auto s_Click = VarnokSDKSlim::MakeClickClip();
+    static const auto s_Music = VarnokSDKSlim::MakeMusicLoop();
+    sound->UIClickSFX = s_Click;
+    sound->MusicSource->setVolume(k_MusicVolume);
+    // The manager applied the switches while the level woke, before it had channels.
+    sound->ApplyMuteStates();
+    sound->PlayMusic(s_Music);
 }
 
 GameApp::~GameApp() {

@@ -11,7 +11,9 @@
 #include "game/level/Level.h"
 
 namespace engine {
+class AudioOutput;
 class Display;
+class NullAudioOutput;
 class PointerInput;
 class SettingsStore;
 class Renderer;
@@ -28,9 +30,10 @@ struct GameAppConfig {
 
 class GameApp {
 public:
-    // Loads the configuration (throws engine::ConfigError on a malformed file), opens the store
-    // and builds the level.
-    explicit GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer);
+    // Loads the configuration (throws engine::ConfigError on a malformed file), opens the store,
+    // builds the level and starts its sound on i_Audio (null: a silent output of its own). The
+    // output must outlive the game.
+    explicit GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, engine::AudioOutput* i_Audio = nullptr);
     ~GameApp();
     GameApp(const GameApp&) = delete;
     GameApp& operator=(const GameApp&) = delete;
@@ -46,6 +49,7 @@ public:
     engine::Display& display() { return *m_Display; }
     engine::PointerInput& input() { return *m_Input; }
     engine::SettingsStore& store() { return *m_Store; }
+    engine::AudioOutput& audio() { return *m_Audio; }
     const VN::Game::Level::LevelObjects& level() const { return m_Level; }
 
     // Screen position (pixels) of the centre of board cell (x, y), from its slot.
@@ -54,6 +58,12 @@ public:
     std::optional<engine::Vec2> pressablePosition(const std::string& i_Name) const;
 
 private:
+    // Channels onto the output for the sound manager, the stored mute switches, then the music.
+    void startSound();
+
+    // Declared first so it is destroyed last, after the scene's channels.
+    std::unique_ptr<engine::NullAudioOutput> m_OwnedAudio;
+    engine::AudioOutput* m_Audio = nullptr;
     std::unique_ptr<engine::SettingsStore> m_Store;
     std::unique_ptr<engine::Scene> m_Scene;
     std::unique_ptr<engine::Display> m_Display;

@@ -10,6 +10,7 @@ set(ENGINE_PLATFORM_NULL_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/null/NullPlatform.cpp
 )
 set(ENGINE_PLATFORM_SDL_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlAudioOutput.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlRenderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlSoftwarePlatform.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlWindowPlatform.cpp

@@ -167,6 +167,10 @@ std::shared_ptr<const engine::AudioClip> MakeMusicLoop() {
             addNoteWrapped(mix, pluck);
         }
     }
+    // Begins at the quietest sample, so starting the loop does not tick; a rotation keeps the
+    // join seamless.
+    const auto quietest = std::min_element(mix.begin(), mix.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    std::rotate(mix.begin(), quietest, mix.end());
     normalise(mix, 0.45f);
     return std::make_shared<engine::AudioClip>("music", std::move(mix), k_SoundSampleRate);
 }
