@@ -75,7 +75,17 @@ void GameApp::feed(const std::vector<engine::InputEvent>& i_Events) {
     for (const auto& e : i_Events) m_Input->push(e);
 }
 
-void GameApp::frame(double i_Seconds) { m_Scene->frame(i_Seconds); }
+void GameApp::frame(double i_Seconds) {
+    m_Scene->frame(i_Seconds);
+    // Without a device the sounds still run their course, so finished ones are let go.
+    if (m_OwnedAudio) {
+        m_MixCarry += i_Seconds * 44100.0;
+        const size_t samples = static_cast<size_t>(m_MixCarry);
+        m_MixCarry -= static_cast<double>(samples);
+        m_MixScratch.resize(samples);
+        if (samples > 0) m_OwnedAudio->mix(m_MixScratch.data(), samples);
+    }
+}
 
 void GameApp::quit() {
     m_Scene->quit();

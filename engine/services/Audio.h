@@ -104,8 +104,11 @@ public:
         bool muted = false;
     };
     void onPlay(const AudioChannel& i_Channel, const AudioClip& i_Clip, float i_Volume, bool i_Looping) override {
+        // A long headless run keeps only the recent history.
+        if (m_Played.size() >= k_MaxPlayed) m_Played.erase(m_Played.begin(), m_Played.begin() + k_MaxPlayed / 2);
         m_Played.push_back({i_Channel.name(), i_Clip.name(), i_Volume, i_Looping, i_Channel.isMuted()});
     }
+    static constexpr size_t k_MaxPlayed = 4096;
     const std::vector<Played>& played() const { return m_Played; }
     void clear() { m_Played.clear(); }
 

@@ -1,0 +1,21 @@
+#pragma once
+// Colours a burst of pieces (the hammer's particles) with the struck cell's colour.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+class Sprite;
+}
+
+namespace VN::Game::Managers {
+
+class ParticleColorUpdater : public engine::Component {
+public:
+    std::vector<engine::Ref<engine::Sprite>> m_Particles;
+    // Red, green and blue of i_Color; each piece keeps its own alpha.
+    void SetColor(engine::Color i_Color);
+};
+
+}  // namespace VN::Game::Managers
