@@ -22,7 +22,10 @@
 #include "game/frame/RemoteSettings.h"
 #include "game/frame/SoundManager.h"
 #include "game/frame/StorageManager.h"
+#include "game/managers/CongratulationManager.h"
 #include "game/managers/HapticSpawnManager.h"
+#include "game/ui/CongratulationCoins.h"
+#include "game/ui/Items.h"
 #include "game/managers/HealthManager.h"
 #include "game/managers/MergeSoundPlayer.h"
 #include "game/managers/ScoreManager.h"
@@ -97,6 +100,8 @@ LevelObjects BuildLevel(engine::Scene& i_Scene) {
     i_Scene.createObject("HealthManager", gameManagers)->addComponent<HealthManager>();
     i_Scene.createObject("ScoreManager", gameManagers)->addComponent<ScoreManager>();
     i_Scene.createObject("HapticSpawnManager", gameManagers)->addComponent<HapticSpawnManager>();
+    auto* congratulations = i_Scene.createObject("CongratulationManager", gameManagers)->addComponent<CongratulationManager>();
+    i_Scene.createObject("ItemsManager", gameManagers)->addComponent<ItemsManager>();
     i_Scene.createObject("MergeSoundPlayer", gameManagers)->addComponent<MergeSoundPlayer>();
 
     // Camera and backdrop.
@@ -144,7 +149,7 @@ LevelObjects BuildLevel(engine::Scene& i_Scene) {
     VN::Game::UI::BuildDynamicCanvasScaler(canvas);
 
     InterfaceObjects ui = BuildInterface(canvasObject, gameManager);
-    (void)ui;
+    congratulations->m_ScreenCongratulationCoins = ui.congratulationCoins;
 
     i_Scene.endLoad();
     return out;

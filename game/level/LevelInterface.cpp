@@ -17,6 +17,9 @@
 #include "game/ui/BoardFeedback.h"
 #include "game/ui/Buttons.h"
 #include "game/ui/CanvasFade.h"
+#include "game/ui/ClaimPanel.h"
+#include "game/ui/CongratulationCoins.h"
+#include "game/ui/Items.h"
 #include "game/ui/CoinEarnSpawner.h"
 #include "game/ui/MenuScreenBaseV2.h"
 #include "game/ui/NoTimesLeft.h"
@@ -325,6 +328,118 @@ void buildLevelFail(GameObject* i_Screens) {
     menu->m_ScoreText = score;
 }
 
+// ------------------------------------------------------------------------- boosters and rewards
+
+struct BoosterArt {
+    VN::Game::Data::eItem item;
+    const char* name;
+    const char* symbol;
+    Color color;
+};
+const BoosterArt k_Boosters[] = {{VN::Game::Data::eItem::Minus, "ItemIcon.Minus", "-1", Color::rgb(0x4EA8FF)},
+                                 {VN::Game::Data::eItem::Add, "ItemIcon.Add", "+2", Color::rgb(0x3DD68C)},
+                                 {VN::Game::Data::eItem::Remove, "ItemIcon.Remove", "", Color::rgb(0xFF8A3D)}};
+
+// A hammer drawn from shapes, centred on its object.
+void hammerArt(GameObject* i_Parent, float i_Size) {
+    GameObject* art = uiObject(i_Parent, "Hammer", {0.5f, 0.5f}, {0, 0}, {i_Size, i_Size});
+    art->transform().setLocalRotation(-35.f);
+    GameObject* handle = uiObject(art, "Handle", {0.5f, 0.5f}, {0, -i_Size * 0.12f}, {i_Size * 0.16f, i_Size * 0.72f});
+    handle->addComponent<Sprite>(eShape::RoundedRect, Vec2{i_Size * 0.16f, i_Size * 0.72f}, Color::rgb(0x8B5A2B), i_Size * 0.06f);
+    GameObject* head = uiObject(art, "Head", {0.5f, 0.5f}, {0, i_Size * 0.26f}, {i_Size * 0.62f, i_Size * 0.28f});
+    auto* sprite = head->addComponent<Sprite>(eShape::RoundedRect, Vec2{i_Size * 0.62f, i_Size * 0.28f}, Color::rgb(0xD9DEEA), i_Size * 0.06f);
+    sprite->outline = {Color::rgb(0x5C6478), 4.f};
+}
+
+void boosterSymbol(GameObject* i_Parent, const BoosterArt& i_Art, float i_Size) {
+    if (i_Art.item == VN::Game::Data::eItem::Remove)
+        hammerArt(i_Parent, i_Size);
+    else
+        uiText(i_Parent, "Symbol", {0, 0}, i_Size * 0.55f, k_Palette.text, i_Art.symbol);
+}
+
+void buildBoosterRow(GameObject* i_Parent) {
+    GameObject* row = uiObject(i_Parent, "Boosters", {0.5f, 0.f}, {0, 190}, {900, 170});
+    for (int i = 0; i < 3; ++i) {
+        const BoosterArt& art = k_Boosters[i];
+        GameObject* icon = uiObject(row, art.name, {0.5f, 0.5f}, {-260.f + 260.f * i, 0}, {160, 160});
+        auto* back = panel(icon, {160, 160}, art.color, 40.f);
+        back->outline = {Color::rgb(0xFFFFFF, 0.5f), 6.f};
+        boosterSymbol(icon, art, 120.f);
+        // The armed mark: a tag under the icon asking for a tile.
+        GameObject* cancel = uiObject(icon, "Cancel", {0.5f, 0.5f}, {0, -96}, {200, 50});
+        auto* tag = cancel->addComponent<Sprite>(eShape::RoundedRect, Vec2{200, 50}, Color::rgb(0xFFF06A), 25.f);
+        tag->outline = {Color::rgb(0x8A5A00), 3.f};
+        uiText(cancel, "Text", {0, 0}, 24.f, Color::rgb(0x4A3000), "PICK A TILE");
+        GameObject* badge = uiObject(icon, "Count", {0.5f, 0.5f}, {62, 62}, {64, 64});
+        auto* badgeSprite = badge->addComponent<Sprite>(eShape::Circle, Vec2{64, 64}, Color::rgb(0xFF3D6E));
+        badgeSprite->outline = {Color::white(), 4.f};
+        auto* count = uiText(badge, "Text", {0, 0}, 40.f, k_Palette.text, "1");
+        icon->addComponent<engine::Button>()->pressedScale = 0.92f;
+        auto* item = icon->addComponent<VN::Game::UI::ItemIcon>();
+        item->m_Item = art.item;
+        item->m_Background = back;
+        item->m_Cancel = cancel;
+        item->m_CountText = count;
+        item->m_BackgroundCancel = Color::rgb(0xFFB21E);
+    }
+}
+
+void buildBuyItem(GameObject* i_Screens) {
+    auto* shop = screen<VN::Game::UI::ScreenBuyItem>(i_Screens, {}, {E::Restart}, true);
+    GameObject* root = shop->m_Root.get();
+    dimmer(root);
+    GameObject* box = uiObject(root, "Box", {0.5f, 0.5f}, {0, 40}, {860, 820});
+    panel(box, {860, 820}, k_Palette.panel, 60.f)->outline = {k_Palette.panelEdge, 6.f};
+    popIn(box, 0);
+    uiText(box, "Title", {0, 320}, 70.f, k_Palette.text, "GET A BOOSTER");
+    auto* buy = root->addComponent<VN::Game::UI::BuyItem>();
+    buy->m_ScreenBuyItem = shop;
+    for (const BoosterArt& art : k_Boosters) {
+        GameObject* show = uiObject(box, std::string("Show") + art.symbol, {0.5f, 0.5f}, {0, 110}, {220, 220});
+        panel(show, {220, 220}, art.color, 52.f)->outline = {Color::rgb(0xFFFFFF, 0.5f), 6.f};
+        boosterSymbol(show, art, 170.f);
+        buy->m_Datas.push_back({show, art.item});
+    }
+    GameObject* coins = button(box, "BuyItem.DownCoins", {0, -120}, k_Layout.bigButton, k_Palette.restart, "", 64.f);
+    GameObject* coinIcon = uiObject(coins, "Coin", {0.5f, 0.5f}, {-90, 0}, {70, 70});
+    coinIcon->addComponent<Sprite>(eShape::Circle, Vec2{70, 70}, k_Palette.coin)->outline = {Color::rgb(0xB7791F), 5.f};
+    buy->m_CostText = uiText(coins, "Cost", {40, 0}, 64.f, k_Palette.text, "300");
+    GameObject* video = button(box, "BuyItem.DownRV", {0, -290}, k_Layout.bigButton, k_Palette.video, "WATCH VIDEO", 54.f);
+    GameObject* close = button(box, "BuyItem.DownClose", {400, 400}, {96, 96}, k_Palette.neutral, "X", 56.f);
+    coins->getComponent<engine::Button>()->onClick.connectForever([buy] { buy->DownCoins(); });
+    video->getComponent<engine::Button>()->onClick.connectForever([buy] { buy->DownRV(); });
+    close->getComponent<engine::Button>()->onClick.connectForever([buy] { buy->DownClose(); });
+}
+
+VN::Game::UI::ScreenCongratulationCoins* buildCongratulationCoins(GameObject* i_Screens, engine::Ref<RectTransform> i_CoinTarget) {
+    auto* congrats = screen<VN::Game::UI::ScreenCongratulationCoins>(i_Screens, {}, {E::Restart}, true);
+    GameObject* root = congrats->m_Root.get();
+    dimmer(root);
+    GameObject* box = uiObject(root, "Box", {0.5f, 0.5f}, {0, 40}, {860, 880});
+    panel(box, {860, 880}, k_Palette.panel, 60.f)->outline = {k_Palette.panelEdge, 6.f};
+    popIn(box, 0);
+    uiText(box, "Title", {0, 350}, 84.f, Color::rgb(0xFFD23F), "AWESOME!");
+    uiText(box, "Subtitle", {0, 265}, 40.f, k_Palette.label, "Your merges earned a reward");
+    GameObject* pile = uiObject(box, "Coins", {0.5f, 0.5f}, {0, 110}, {180, 180});
+    pile->addComponent<Sprite>(eShape::Circle, Vec2{180, 180}, k_Palette.coin)->outline = {Color::rgb(0xB7791F), 10.f};
+    uiObject(pile, "Mark", {0.5f, 0.5f}, {0, 0}, {90, 90})->addComponent<Sprite>(eShape::Circle, Vec2{90, 90}, Color::rgb(0xFFE08A));
+    VN::Game::UI::ClaimPanel* claim = VN::Game::UI::BuildClaimPanel(box, i_CoinTarget);
+    claim->gameObject().getComponent<RectTransform>()->setAnchoredPosition({0, 40});
+    GameObject* video = button(box, "CongratulationCoinsController.ClaimRewardDown", {0, -190}, k_Layout.bigButton, k_Palette.video, "", 60.f);
+    auto* x = uiText(video, "TextX", {0, 0}, 60.f, k_Palette.text, "CLAIM x3");
+    GameObject* simple = uiObject(box, "SimpleCollect", {0.5f, 0.5f}, {0, -340}, {420, 90});
+    GameObject* plain = button(simple, "CongratulationCoinsController.ClaimSimpleDown", {0, 0}, {380, 90}, Color::clear(), "Collect", 48.f);
+    auto* controller = box->addComponent<VN::Game::UI::CongratulationCoinsController>();
+    controller->m_Claim = claim;
+    controller->m_TextX = x;
+    controller->m_SimpleCollect = simple;
+    controller->m_ScreenCongratulationCoins = congrats;
+    video->getComponent<engine::Button>()->onClick.connectForever([controller] { controller->ClaimRewardDown(); });
+    plain->getComponent<engine::Button>()->onClick.connectForever([controller] { controller->ClaimSimpleDown(); });
+    return congrats;
+}
+
 }  // namespace
 
 InterfaceObjects BuildInterface(GameObject* i_Canvas, VarnokSDKSlim::GameManager* i_GameManager) {
@@ -347,6 +462,7 @@ InterfaceObjects BuildInterface(GameObject* i_Canvas, VarnokSDKSlim::GameManager
     // Board coins fly into the counter's icon.
     VN::Game::UI::BuildCoinEarnSpawner(i_Canvas, out.coinCounterIcon);
     buildGame(screens);
+    buildBoosterRow(screens->find("ScreenGame")->find("Root"));
     GameObject* gear = buildSettingsButton(screens);
 
     GameObject* noTimes = fullScreen(i_Canvas, "NoTimesController");
@@ -368,6 +484,8 @@ InterfaceObjects BuildInterface(GameObject* i_Canvas, VarnokSDKSlim::GameManager
     buildWelcome(popups);
     buildRevive(popups);
     buildLevelFail(popups);
+    buildBuyItem(popups);
+    out.congratulationCoins = buildCongratulationCoins(popups, out.coinCounterIcon);
     buildSettingsPanel(i_Canvas, gear);
     // One registry over both groups of screens.
     GameObject* registry = fullScreen(i_Canvas, "MenuScreensRefs");

@@ -12,10 +12,15 @@ namespace VarnokSDKSlim {
 class GameManager;
 }
 
+namespace VN::Game::UI {
+class ScreenCongratulationCoins;
+}
+
 namespace VN::Game::Level {
 
 struct InterfaceObjects {
     engine::Ref<engine::RectTransform> coinCounterIcon;
+    engine::Ref<VN::Game::UI::ScreenCongratulationCoins> congratulationCoins;
 };
 
 InterfaceObjects BuildInterface(engine::GameObject* i_Canvas, VarnokSDKSlim::GameManager* i_GameManager);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/sdk/GameAnalytics.h"
 #include "game/frame/GameManager.h"
 #include "game/frame/MenuManager.h"
 #include "game/frame/RemoteSettings.h"
@@ -105,6 +106,8 @@ void Trace::connectAll() {
         [this](int n) { write("GochaTicketCountUpdatedListeners", {{"Count", n}}); });
     m_Connections += VarnokSDKSlim::RemoteSettingsManager::OnFirebaseRemotConfigUpdated.connect(
         [this](bool u) { write("OnFirebaseRemotConfigUpdated", {{"IsUpdated", u}}); });
+
+    m_Connections += engine::GameAnalytics::onEvent.connect([this](const engine::GameAnalytics::Record& r) { write("Analytics", r); });
 }
 
 void Trace::snapshot() {

@@ -9,6 +9,7 @@
 #include "engine/display/TextLabel.h"
 #include "engine/tween/Tweens.h"
 #include "game/frame/GameConfig.h"
+#include "game/managers/ParticleColorUpdater.h"
 #include "game/managers/ScoreManager.h"
 
 namespace VN::Game::Objects {
@@ -276,7 +277,17 @@ void Cell::failAnimationCompleted() {
     m_IsFailAnimation = false;
 }
 
-void Cell::hammerAnimationCompleted() { m_IsHammerAnimation = false; }
+void Cell::hammerAnimationCompleted() {
+    if (auto* burst = m_HammerAnimationData.ParticleRoot.get()) {
+        burst->setParent(gameObject().parent(), true);
+        // The pieces finish flying after the cell is gone, then clear themselves away.
+        engine::Ref<engine::GameObject> pieces(burst);
+        Tweens::value(0.f, 1.f, 0.5f, [](float) {}).setTarget(burst).onComplete([pieces] {
+            if (auto* p = pieces.get()) engine::destroy(p);
+        });
+    }
+    m_IsHammerAnimation = false;
+}
 
 void Cell::killAllTweens() {
     Tweens::killByTarget(transform());
@@ -294,10 +305,102 @@ void Cell::killAllTweens() {
     m_MergeMoveTweens.kill();
     m_FallTween.kill();
     m_FailTweens.kill();
+    m_ItemPulse.kill();
+    m_HammerTweens.kill();
     for (auto& t : m_SpawnFadeTweens) t.kill();
 }
 
 void Cell::onDisable() { killAllTweens(); }
 void Cell::onDestroy() { killAllTweens(); }
+
+}  // namespace VN::Game::Objects
+
+// -------------------------------------------------------------------------------- boosters
+
+namespace VN::Game::Objects {
+
+using VN::Game::Data::eItem;
+
+bool Cell::IsItemWorks(eItem i_Item, int i_Index, int i_MaxCellIndex) {
+    switch (i_Item) {
+        case eItem::Minus: return i_Index > 0;
+        case eItem::Add: return i_MaxCellIndex >= i_Index + 2;
+        case eItem::Remove: return true;
+    }
+    return false;
+}
+
+void Cell::setItemFlag(bool i_On) {
+    if (m_ItemFlag == i_On) return;
+    m_ItemFlag = i_On;
+    m_ItemPulse.kill();
+    if (auto* root = m_Root.get()) {
+        root->transform().setLocalScale(1.f);
+        // The "Item" state: the marked tile breathes while the booster is armed.
+        if (i_On)
+            m_ItemPulse = Tweens::scale(root->transform(), 0.92f, 0.35f).setEase(Ease::InOutSine).setLoops(-1, engine::eLoopType::Yoyo);
+    }
+}
+
+void Cell::ActivateItemGraphic(eItem i_Item, int i_MaxCellIndex) {
+    if (!IsItemWorks(i_Item, i_MaxCellIndex)) {
+        ClearItems();
+        return;
+    }
+    setItemFlag(true);
+    for (auto& marker : m_Items)
+        if (auto* go = marker.GO.get()) go->setActive(marker.Item == i_Item);
+}
+
+void Cell::ClearItems() {
+    setItemFlag(false);
+    for (auto& marker : m_Items)
+        if (auto* go = marker.GO.get()) go->setActive(false);
+}
+
+void Cell::ActivateItem(eItem i_Item) {
+    switch (i_Item) {
+        case eItem::Minus:
+            SetIndex(m_Index - 1);
+            StartClickAnimation();
+            break;
+        case eItem::Add:
+            SetIndex(m_Index + 2);
+            StartClickAnimation();
+            break;
+        case eItem::Remove: StartHammerAnimation(); break;
+    }
+}
+
+void Cell::StartHammerAnimation() {
+    if (auto* colours = m_HammerAnimationData.ParticleColorUpdater.get()) colours->SetColor(settings().CellColors.GetColor(m_Index));
+    m_IsHammerAnimation = true;
+    engine::GameObject* root = m_Root.get();
+    engine::GameObject* hammer = m_HammerAnimationData.Hammer.get();
+    engine::GameObject* burst = m_HammerAnimationData.ParticleRoot.get();
+    if (!root || !hammer || !burst) {
+        hammerAnimationCompleted();
+        return;
+    }
+    // The hammer clip: a swing onto the tile, the tile bursts into pieces and is gone.
+    hammer->setActive(true);
+    hammer->transform().setLocalRotation(50.f);
+    m_HammerTweens.kill();
+    auto clip = Tweens::sequence().setTarget(transform());
+    clip.append(Tweener::rotate(hammer->transform(), -25.f, 0.16f).setEase(Ease::InQuad));
+    clip.appendCallback([this, burst] {
+        burst->setActive(true);
+        for (engine::GameObject* piece : burst->transform().children()) {
+            const Vec3 direction = piece->transform().localPosition();
+            piece->transform().setLocalPosition({0, 0, 0});
+            auto* sprite = piece->getComponent<engine::Sprite>();
+            Tweens::localMove(piece->transform(), direction, 0.45f).setEase(Ease::OutCubic);
+            if (sprite) Tweens::fade(*sprite, 0.f, 0.45f).setEase(Ease::InQuad);
+        }
+    });
+    clip.append(Tweener::scale(root->transform(), 0.f, 0.14f).setEase(Ease::InBack));
+    clip.join(Tweener::scale(hammer->transform(), 0.f, 0.14f).setEase(Ease::InQuad));
+    m_HammerTweens = clip.onComplete([this] { hammerAnimationCompleted(); });
+}
 
 }  // namespace VN::Game::Objects

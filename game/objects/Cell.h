@@ -17,6 +17,10 @@ class Sprite;
 class TextLabel;
 }  // namespace engine
 
+namespace VN::Game::Managers {
+class ParticleColorUpdater;
+}
+
 namespace VN::Game::Objects {
 
 class Cell : public engine::Component {
@@ -68,6 +72,13 @@ public:
         engine::TweenHandle m_Tween;
         void Stop() { m_Tween.kill(); }
     };
+    struct HammerAnimationData {
+        // Holds the burst pieces; moved out of the cell when the blow ends so they outlive it.
+        engine::Ref<engine::GameObject> ParticleRoot;
+        engine::Ref<VN::Game::Managers::ParticleColorUpdater> ParticleColorUpdater;
+        // The hammer drawn over the cell during the blow.
+        engine::Ref<engine::GameObject> Hammer;
+    };
     struct ItemData {
         engine::Ref<engine::GameObject> GO;
         VN::Game::Data::eItem Item = VN::Game::Data::eItem::Minus;
@@ -109,6 +120,7 @@ public:
     CellPosition m_Position;
     int m_Index = 0;
     engine::TweenHandle m_MergeMoveTweens;
+    HammerAnimationData m_HammerAnimationData;
 
     CellPosition Position() const { return m_Position; }
     int Index() const { return m_Index; }
@@ -133,6 +145,14 @@ public:
     void StartFallAnimation(CellPosition i_Position);
     void StartSpawnFallAnimation(CellPosition i_Position);
     void StartFailAnimation();
+    // Booster rules: whether the booster can change this cell, and its effect.
+    static bool IsItemWorks(VN::Game::Data::eItem i_Item, int i_Index, int i_MaxCellIndex);
+    bool IsItemWorks(VN::Game::Data::eItem i_Item, int i_MaxCellIndex) const { return IsItemWorks(i_Item, m_Index, i_MaxCellIndex); }
+    void ActivateItemGraphic(VN::Game::Data::eItem i_Item, int i_MaxCellIndex);
+    void ActivateItem(VN::Game::Data::eItem i_Item);
+    void ClearItems();
+    bool IsItemMarked() const { return m_ItemFlag; }
+    void StartHammerAnimation();
     void failAnimationCompleted();
     void hammerAnimationCompleted();
     static Cell* getCell(const std::vector<Cell*>& i_Cells, CellPosition i_Position);
@@ -147,6 +167,10 @@ protected:
 
 private:
     void killAllTweens();
+    void setItemFlag(bool i_On);
+    bool m_ItemFlag = false;
+    engine::TweenHandle m_ItemPulse;
+    engine::TweenHandle m_HammerTweens;
     engine::TweenHandle m_FailTweens;
     engine::TweenHandle m_FallTween;
     engine::TweenHandle m_SpawnFadeTweens[4];

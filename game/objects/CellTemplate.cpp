@@ -5,6 +5,10 @@
 #include "engine/display/TextLabel.h"
 #include "game/frame/GameConfig.h"
 #include "game/objects/Cell.h"
+#include "game/managers/ParticleColorUpdater.h"
+
+#include <cmath>
+#include <vector>
 
 namespace VN::Game::Objects {
 
@@ -78,6 +82,56 @@ Cell* BuildCellTemplate(engine::GameObject* i_Parent) {
     auto* mark = coinMark->addComponent<Sprite>(eShape::Circle, Vec2{art.coinSize * 0.5f, art.coinSize * 0.5f}, Color::rgb(0xFFE08A), 0.f);
     mark->sortingOrder = k_Coin;
 
+    // Booster markers: shown on the tiles an armed booster can change.
+    struct Marker {
+        VN::Game::Data::eItem item;
+        const char* name;
+        const char* text;
+        Color color;
+    };
+    const Marker markers[] = {{VN::Game::Data::eItem::Minus, "MarkMinus", "-1", Color::rgb(0x4EA8FF)},
+                              {VN::Game::Data::eItem::Add, "MarkAdd", "+2", Color::rgb(0x3DD68C)},
+                              {VN::Game::Data::eItem::Remove, "MarkRemove", "X", Color::rgb(0xFF5A7A)}};
+    std::vector<Cell::ItemData> itemData;
+    for (const Marker& m : markers) {
+        engine::GameObject* markObject = child(root, m.name);
+        markObject->transform().setLocalPosition({-art.coinOffset.x, -art.coinOffset.y, 0});
+        auto* badge = markObject->addComponent<Sprite>(eShape::Circle, Vec2{0.5f, 0.5f}, m.color, 0.f);
+        badge->outline = {Color::white(), 0.05f};
+        badge->sortingOrder = k_Coin;
+        engine::GameObject* label = child(markObject, "Text");
+        label->addComponent<TextLabel>(m.text, 0.3f, Color::white())->sortingOrder = k_Coin;
+        markObject->setActive(false);
+        itemData.push_back({markObject, m.item});
+    }
+
+    // The hammer blow: a hammer over the tile and the pieces it bursts into.
+    engine::GameObject* hammer = child(host, "Hammer");
+    hammer->transform().setLocalPosition({0.35f, 0.35f, 0});
+    engine::GameObject* handle = child(hammer, "Handle");
+    handle->transform().setLocalPosition({0.25f, -0.25f, 0});
+    handle->transform().setLocalRotation(45.f);
+    handle->addComponent<Sprite>(eShape::RoundedRect, Vec2{0.22f, 1.1f}, Color::rgb(0x8B5A2B), 0.08f)->sortingOrder = k_FailScore;
+    engine::GameObject* head = child(hammer, "Head");
+    head->transform().setLocalRotation(45.f);
+    auto* headSprite = head->addComponent<Sprite>(eShape::RoundedRect, Vec2{0.9f, 0.42f}, Color::rgb(0x9AA3B5), 0.1f);
+    headSprite->outline = {Color::rgb(0x5C6478), 0.04f};
+    headSprite->sortingOrder = k_FailScore + 1;
+    hammer->setActive(false);
+    engine::GameObject* burst = child(host, "Particles");
+    auto* colours = burst->addComponent<VN::Game::Managers::ParticleColorUpdater>();
+    for (int i = 0; i < 8; ++i) {
+        const float angle = engine::k_Pi * 2.f * static_cast<float>(i) / 8.f + 0.3f;
+        engine::GameObject* piece = child(burst, "Piece");
+        // The piece's resting place is where it flies to.
+        piece->transform().setLocalPosition({std::cos(angle) * 1.3f, std::sin(angle) * 1.3f, 0});
+        piece->transform().setLocalRotation(angle * 57.3f);
+        auto* sprite = piece->addComponent<Sprite>(eShape::RoundedRect, Vec2{0.36f, 0.36f}, Color::white(), 0.08f);
+        sprite->sortingOrder = k_FailScore;
+        colours->m_Particles.emplace_back(sprite);
+    }
+    burst->setActive(false);
+
     engine::GameObject* failObject = child(host, "FailScore");
     auto* failScore = failObject->addComponent<TextLabel>("10", art.failScoreSize, Color::rgb(0xFFF4C2));
     failScore->sortingOrder = k_FailScore;
@@ -94,6 +148,10 @@ Cell* BuildCellTemplate(engine::GameObject* i_Parent) {
     cell->m_TextSize = art.numberSize;
     cell->m_FailScoreText = failScore;
     cell->m_ButtonHalfSize = art.size * 0.5f;
+    cell->m_Items = itemData;
+    cell->m_HammerAnimationData.Hammer = hammer;
+    cell->m_HammerAnimationData.ParticleRoot = burst;
+    cell->m_HammerAnimationData.ParticleColorUpdater = colours;
 
     const auto& animations = VarnokSDKSlim::GameConfig::Instance()->CellAnimations;
     cell->m_ClickAnimationData.m_Scale = animations.m_ClickAnimationData.m_Scale;

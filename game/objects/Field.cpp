@@ -8,7 +8,9 @@
 #include "game/frame/GameManager.h"
 #include "game/managers/HealthManager.h"
 #include "game/objects/Cell.h"
+#include "game/ui/Items.h"
 #include "game/ui/inputs/ButtonInputBase.h"
+#include "game/frame/StorageManager.h"
 
 namespace VN::Game::Objects {
 
@@ -200,6 +202,17 @@ void Field::clickCallback() {
 
 void Field::tapCell(Cell* i_Cell) {
     if (!m_IsInputWorks || VN::Game::Managers::HealthManager::Instance()->Health() <= 0 || !i_Cell) return;
+    if (m_State != eState::Idle) {
+        const VN::Game::Data::eItem item = StateToItem(m_State);
+        if (!i_Cell->IsItemWorks(item, MaxCellIndex())) return;
+        VarnokSDKSlim::StorageManager::Instance()->AddItem(item, -1);
+        i_Cell->ActivateItem(item);
+        for (Cell* c : presentCells()) c->ClearItems();
+        m_State = eState::Idle;
+        ItemActivatedListeners.raise();
+        startRoutine(startActivateItemSequence(Ref<Cell>(i_Cell), item));
+        return;
+    }
     if (i_Cell->Index() >= MaxCellIndex()) {
         i_Cell->StartWrongClickAnimation();
         return;
@@ -337,6 +350,27 @@ Routine Field::startHelpAnimationSequence(float i_Delay) {
     if (!candidates.empty()) candidates[static_cast<size_t>(engine::Random::range(0, static_cast<int>(candidates.size())))]->StartHelpAnimation();
 }
 
+void Field::itemIconDownCallback(VN::Game::UI::ItemIcon* i_ItemIcon) {
+    if (!i_ItemIcon) return;
+    if (i_ItemIcon->IsActive()) {
+        stopHelpAnimation();
+        m_State = ItemToState(i_ItemIcon->Item());
+        const int max = MaxCellIndex();
+        for (Cell* c : presentCells()) c->ActivateItemGraphic(i_ItemIcon->Item(), max);
+    } else {
+        startHelpAnimation();
+        m_State = eState::Idle;
+        for (Cell* c : presentCells()) c->ClearItems();
+    }
+}
+
+Routine Field::startActivateItemSequence(Ref<Cell> i_Cell, VN::Game::Data::eItem i_Item) {
+    m_IsInputWorks = false;
+    co_await settleWait();
+    if (Cell* cell = i_Cell.get(); cell && i_Item == VN::Game::Data::eItem::Remove) removeCell(cell);
+    co_await startTryMergeSequence(nullptr, true);
+}
+
 void Field::startFailAnimationCallback() {
     if (auto* root = m_Root.get()) root->setActive(true);
     startRoutine(failAnimationSequence());
@@ -359,6 +393,7 @@ void Field::onEnable() {
     m_Connections += VN::Game::UI::Inputs::ButtonInputBase::ClickListeners.connect([this] { clickCallback(); });
     m_Connections += VarnokSDKSlim::GameManagerV1::GameManagerBase::OnGameReset.connect([this] { gameResetCallback(); });
     m_Connections += VarnokSDKSlim::GameManager::StartFailAnimationListeners.connect([this] { startFailAnimationCallback(); });
+    m_Connections += VN::Game::UI::ItemIcon::DownListeners.connect([this](VN::Game::UI::ItemIcon* i) { itemIconDownCallback(i); });
 }
 
 }  // namespace VN::Game::Objects

@@ -13,6 +13,10 @@
 #include "engine/core/Scene.h"
 #include "game/data/Items.h"
 
+namespace VN::Game::UI {
+class ItemIcon;
+}
+
 namespace VN::Game::Objects {
 
 class Cell;
@@ -85,6 +89,8 @@ public:
     void startHelpAnimation();
     void stopHelpAnimation();
     engine::Routine startHelpAnimationSequence(float i_Delay);
+    void itemIconDownCallback(VN::Game::UI::ItemIcon* i_ItemIcon);
+    engine::Routine startActivateItemSequence(engine::Ref<Cell> i_Cell, VN::Game::Data::eItem i_Item);
     void startFailAnimationCallback();
     engine::Routine failAnimationSequence();
 

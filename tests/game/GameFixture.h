@@ -18,6 +18,7 @@
 #include "game/objects/Cell.h"
 #include "game/objects/Field.h"
 #include "game/frame/GameConfig.h"
+#include "game/managers/CongratulationManager.h"
 #include "game/managers/HealthManager.h"
 
 namespace testing_game {
@@ -54,7 +55,11 @@ protected:
         frames(30);  // past the start-up fade
         press("ButtonPlay");
         frames(30);  // the welcome screen closes
+        // Board and flow tests play on without the reward screens; reward tests switch them on.
+        if (auto* rewards = m_App->scene().findObjectOfType<VN::Game::Managers::CongratulationManager>()) rewards->setEnabled(m_RewardScreens);
     }
+
+    bool m_RewardScreens = false;
 
     // Press and release over the named interface object, as a player would.
     void press(const std::string& i_Name) {

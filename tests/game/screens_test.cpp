@@ -155,10 +155,12 @@ TEST_F(TapSurface, AWholeGameOpensAndClosesItsScreensInOrder) {
     press("ButtonRestart");
     frames(90);
     collect();
-    const std::vector<std::string> expected = {"+ScreenTop", "-ScreenGame", "+ScreenWelcome", "-ScreenRevive", "-ScreenLevelFail",
-                                               "+ScreenGame", "-ScreenWelcome", "StartFailAnimationListeners", "-ScreenGame",
-                                               "+ScreenLevelFail", "OnGameReset", "+ScreenTop", "-ScreenGame", "+ScreenWelcome",
-                                               "-ScreenRevive", "-ScreenLevelFail"};
+    const std::vector<std::string> settle = {"+ScreenTop", "-ScreenGame", "+ScreenWelcome", "-ScreenRevive", "-ScreenLevelFail",
+                                             "-ScreenBuyItem", "-ScreenCongratulationCoins"};
+    std::vector<std::string> expected = settle;
+    for (const char* s : {"+ScreenGame", "-ScreenWelcome", "StartFailAnimationListeners", "-ScreenGame", "+ScreenLevelFail", "OnGameReset"})
+        expected.push_back(s);
+    expected.insert(expected.end(), settle.begin(), settle.end());
     EXPECT_EQ(screens, expected);
     EXPECT_EQ(VarnokSDKSlim::StorageManager::Instance()->CurrentLevel(), 1);
 }

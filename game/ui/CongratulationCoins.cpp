@@ -1,0 +1,62 @@
+#include "game/ui/CongratulationCoins.h"
+
+#include <string>
+
+#include "engine/display/TextLabel.h"
+#include "game/frame/AdsHelperManager.h"
+#include "game/frame/GameConfig.h"
+#include "game/managers/CongratulationManager.h"
+#include "game/ui/ClaimPanel.h"
+#include "game/ui/MenuScreenBaseV2.h"
+
+namespace VN::Game::UI {
+
+namespace {
+const VarnokSDKSlim::CongratulationCoinsData& data() { return VarnokSDKSlim::GameConfig::Instance()->Settings.CongratulationCoinsData; }
+}  // namespace
+
+int CongratulationCoinsController::CoinsSimple() const {
+    return data().GetCoins(VN::Game::Managers::CongratulationManager::s_LastCombo - data().MinCombo);
+}
+
+int CongratulationCoinsController::RewardX() const { return data().RewadX; }
+
+void CongratulationCoinsController::onEnable() {
+    if (auto* simple = m_SimpleCollect.get()) simple->setActive(false);
+    m_NoThanksPressed = false;
+    if (auto* panel = m_Claim.get()) panel->SetText(std::to_string(CoinsSimple()));
+    if (auto* x = m_TextX.get()) x->setText("x" + std::to_string(RewardX()));
+    startRoutine(showSimpleCollect(data().DelayToShowNoThanks));
+}
+
+engine::Routine CongratulationCoinsController::showSimpleCollect(float i_Delay) {
+    if (i_Delay > 0) co_await engine::Seconds{i_Delay};
+    if (auto* simple = m_SimpleCollect.get()) simple->setActive(true);
+}
+
+void CongratulationCoinsController::ClaimRewardDown() {
+    engine::Ref<CongratulationCoinsController> self(this);
+    VarnokSDKSlim::AdsHelperManager::Instance()->ShowRewardVideo("RV_CongratulationCoins", [self](bool i_IsRewarded) {
+        auto* me = self.get();
+        if (!i_IsRewarded || !me) return;
+        me->m_NoThanksPressed = true;
+        if (auto* panel = me->m_Claim.get()) panel->SetText(std::to_string(me->CoinsReward()));
+        me->claim(me->m_Claim.get(), me->CoinsReward());
+    });
+}
+
+void CongratulationCoinsController::ClaimSimpleDown() {
+    if (m_NoThanksPressed) return;
+    m_NoThanksPressed = true;
+    claim(m_Claim.get(), CoinsSimple());
+}
+
+void CongratulationCoinsController::claim(ClaimPanel* i_ClaimPanel, int i_CoinCount) {
+    if (!i_ClaimPanel) return;
+    engine::Ref<ScreenCongratulationCoins> screen = m_ScreenCongratulationCoins;
+    i_ClaimPanel->StartEarnAnimation(i_CoinCount, [screen] {
+        if (auto* s = screen.get()) s->CloseTryAnim();
+    });
+}
+
+}  // namespace VN::Game::UI
