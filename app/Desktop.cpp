@@ -28,6 +28,8 @@ int runDesktop(const Options& i_Options) {
     GameAppConfig config;
     config.dataDir = i_Options.dataDir.empty() ? engine::SettingsStore::defaultDataDir("merge-game") : i_Options.dataDir;
     config.seed = i_Options.seed;
+    // On the desktop the advert stand-in fills, so videos and their rewards can be played through.
+    config.adsNetwork.fill = true;
     config.screen = platform->renderer().size();
     // Made before the game so it outlives it: the game's quit runs while the device is open.
     engine::SdlAudioOutput audio;

@@ -6,6 +6,9 @@
 #include "engine/display/Display.h"
 #include "engine/display/Renderable.h"
 #include "engine/display/Screen.h"
+#include "engine/sdk/BasaltSDK.h"
+#include "engine/services/DataFolder.h"
+#include "engine/sdk/GameAnalytics.h"
 #include "engine/services/Audio.h"
 #include "engine/services/SettingsStore.h"
 #include "engine/ui/Button.h"
@@ -40,12 +43,22 @@ GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, en
     VarnokSDKSlim::GameConfig::LoadFrom(VarnokSDKSlim::Assets::Path("config/GameConfig.json"));
     VarnokSDKSlim::GameSettings::LoadFrom(VarnokSDKSlim::Assets::Path("config/GameSettings.json"));
     m_Store = engine::SettingsStore::open(i_Config.dataDir);
+    engine::GameAnalytics::setDataFolder(engine::DataFolder(i_Config.dataDir));
     VarnokSDKSlim::PlayerPrefs::Bind(m_Store.get());
     m_Scene = std::make_unique<engine::Scene>();
     m_Display = std::make_unique<engine::Display>(*m_Scene, i_Renderer);
     m_Input = std::make_unique<engine::PointerInput>(*m_Scene);
+    startAdvertisingKit(i_Config);
     m_Level = VN::Game::Level::BuildLevel(*m_Scene);
     startSound();
+}
+
+void GameApp::startAdvertisingKit(const GameAppConfig& i_Config) {
+    engine::sdk::SimulatedAdNetwork network = i_Config.adsNetwork;
+    if (auto path = engine::DataFolder(i_Config.dataDir).path("ads_network.json")) engine::sdk::loadSimulatedAdNetworkFile(*path, network);
+    auto& sdk = engine::sdk::BasaltSDK::instance();
+    sdk.reset(network);
+    sdk.start();
 }
 
 void GameApp::startSound() {
@@ -66,6 +79,8 @@ void GameApp::startSound() {
 
 GameApp::~GameApp() {
     m_Scene.reset();
+    // The kit outlives the game; nothing of this game may stay registered with it.
+    engine::sdk::BasaltSDK::instance().reset();
     m_Input.reset();
     m_Display.reset();
     VarnokSDKSlim::PlayerPrefs::Bind(nullptr);
@@ -76,6 +91,8 @@ void GameApp::feed(const std::vector<engine::InputEvent>& i_Events) {
 }
 
 void GameApp::frame(double i_Seconds) {
+    // The kit's callbacks arrive between frames, on this thread, in real time.
+    engine::sdk::BasaltSDK::instance().update(static_cast<float>(i_Seconds));
     m_Scene->frame(i_Seconds);
     // Without a device the sounds still run their course, so finished ones are let go.
     if (m_OwnedAudio) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
+#include "engine/sdk/SimulatedAdNetwork.h"
 #include "game/level/Level.h"
 
 namespace engine {
@@ -26,6 +27,9 @@ struct GameAppConfig {
     std::optional<uint64_t> seed;        // seed of the random source
     engine::Vec2i screen{540, 960};      // pixels
     std::string assetsRoot;              // empty: found next to the executable or in the working folder
+    // The simulated advert network before "ads_network.json" in the data folder is applied. No fill
+    // by default, so runs and tests see adverts only when they ask for them.
+    engine::sdk::SimulatedAdNetwork adsNetwork{.fill = false};
 };
 
 class GameApp {
@@ -60,6 +64,9 @@ public:
 private:
     // Channels onto the output for the sound manager, the stored mute switches, then the music.
     void startSound();
+    // A fresh advertising kit on the configured network (ads_network.json in the data folder
+    // overrides it), started.
+    void startAdvertisingKit(const GameAppConfig& i_Config);
 
     // Declared first so it is destroyed last, after the scene's channels.
     std::unique_ptr<engine::NullAudioOutput> m_OwnedAudio;

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/AdsScript.h"
 #include "app/GameApp.h"
 #include "app/Script.h"
 #include "app/TextNumbers.h"
@@ -95,7 +96,7 @@ private:
         std::stringstream text;
         text << in.rdbuf();
         ScriptError error;
-        auto parsed = parseScript(text.str(), {"claim"}, error);
+        auto parsed = parseScript(text.str(), {"claim", "ads"}, error);
         if (!parsed) {
             std::cerr << m_Options.script << ":" << error.line << ": " << error.reason << '\n';
             return false;
@@ -195,7 +196,9 @@ private:
     }
 
     // claim N: pays N coins through a claim panel over the board, as a reward screen would.
+    // ads ...: steers the simulated advert network.
     bool extension(const ScriptCommand& c, std::string& o_Error) {
+        if (!c.words.empty() && c.words[0] == "ads") return ApplyAdsScriptCommand(c.words, o_Error);
         int amount = 0;
         if (c.words.size() != 2 || !parseWhole(c.words[1], amount) || amount < 1) {
             o_Error = "claim needs a whole number of coins above 0: claim N";

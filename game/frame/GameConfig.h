@@ -17,6 +17,7 @@
 #include "game/data/TweenBaseData.h"
 #include "game/frame/HapticManager.h"
 #include "game/frame/SingletonRecord.h"
+#include "game/frame/ads/AdsMediation.h"
 
 namespace VarnokSDKSlim {
 
@@ -315,6 +316,7 @@ struct ResolutionsData {
 };
 
 struct GameConfigBase {
+    ::VarnokSDKSlim::AdsMediation AdsMediation;
     ::VarnokSDKSlim::ResolutionsData ResolutionsData;
 
     void Init() {}

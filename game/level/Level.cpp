@@ -22,6 +22,7 @@
 #include "game/frame/RemoteSettings.h"
 #include "game/frame/SoundManager.h"
 #include "game/frame/StorageManager.h"
+#include "game/frame/ads/TamroMediation.h"
 #include "game/managers/CongratulationManager.h"
 #include "game/managers/HapticSpawnManager.h"
 #include "game/ui/CongratulationCoins.h"
@@ -88,13 +89,15 @@ LevelObjects BuildLevel(engine::Scene& i_Scene) {
     managersRoot->Storage = i_Scene.createObject("StorageManager", managers)->addComponent<StorageManager>();
     managersRoot->Analytics = i_Scene.createObject("AnalyticsManager", managers)->addComponent<AnalyticsManager>();
     managersRoot->RemoteSettings = i_Scene.createObject("RemoteSettingsManager", managers)->addComponent<RemoteSettingsManager>();
-    managersRoot->Ads = i_Scene.createObject("AdsManager", managers)->addComponent<AdsManager>();
+    auto* ads = i_Scene.createObject("AdsManager", managers)->addComponent<AdsManager>();
+    managersRoot->Ads = ads;
+    BuildTamroMediation(&ads->gameObject());
     auto* gameManager = i_Scene.createObject("GameManager", managers)->addComponent<GameManager>();
     managersRoot->GameManager = gameManager;
     managersRoot->HapticManager = i_Scene.createObject("HapticManager", managers)->addComponent<HapticManager>();
     i_Scene.createObject("MenuManager")->addComponent<MenuManager>();
     i_Scene.createObject("InputManager")->addComponent<InputManager>();
-    i_Scene.createObject("AdsHelperManager")->addComponent<AdsHelperManager>();
+    i_Scene.createObject("AdsHelperManager")->addComponent<VN::Game::Managers::AdsHelperManager>();
     i_Scene.createObject("SoundManager")->addComponent<SoundManager>();
     GameObject* gameManagers = i_Scene.createObject("GameManagers");
     i_Scene.createObject("HealthManager", gameManagers)->addComponent<HealthManager>();

@@ -15,6 +15,7 @@
 #include "game/frame/MenuManager.h"
 #include "game/managers/HealthManager.h"
 #include "game/ui/BoardFeedback.h"
+#include "game/ui/AdOverlay.h"
 #include "game/ui/Buttons.h"
 #include "game/ui/CanvasFade.h"
 #include "game/ui/ClaimPanel.h"
@@ -500,6 +501,8 @@ InterfaceObjects BuildInterface(GameObject* i_Canvas, VarnokSDKSlim::GameManager
     auto* fade = fadeObject->addComponent<VN::Game::UI::CanvasFade>();
     fade->m_Image = fadeImage;
     i_GameManager->m_CanvasFade = fade;
+    // Adverts cover everything, the fade included.
+    VN::Game::UI::BuildAdOverlay(i_Canvas);
     return out;
 }
 

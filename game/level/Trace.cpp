@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/sdk/GameAnalytics.h"
+#include "game/frame/AdsManager.h"
 #include "game/frame/GameManager.h"
 #include "game/frame/MenuManager.h"
 #include "game/frame/RemoteSettings.h"
@@ -106,6 +107,14 @@ void Trace::connectAll() {
         [this](int n) { write("GochaTicketCountUpdatedListeners", {{"Count", n}}); });
     m_Connections += VarnokSDKSlim::RemoteSettingsManager::OnFirebaseRemotConfigUpdated.connect(
         [this](bool u) { write("OnFirebaseRemotConfigUpdated", {{"IsUpdated", u}}); });
+
+    // Adverts: every request and every outcome.
+    using VarnokSDKSlim::AdsManagerBase;
+    m_Connections += AdsManagerBase::AdRequestListeners.connect(
+        [this](const std::string& k, const std::string& p) { write("AdRequest", {{"kind", k}, {"placement", p}}); });
+    m_Connections += AdsManagerBase::AdResultListeners.connect([this](const std::string& k, const std::string& p, const std::string& r) {
+        write("AdResult", {{"kind", k}, {"placement", p}, {"result", r}});
+    });
 
     m_Connections += engine::GameAnalytics::onEvent.connect([this](const engine::GameAnalytics::Record& r) { write("Analytics", r); });
 }

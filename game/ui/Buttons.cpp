@@ -43,7 +43,7 @@ void ButtonNextLevel::Down() {
 
 void ButtonSkip::Down() {
     ButtonBase::Down();
-    VarnokSDKSlim::AdsHelperManager::Instance()->ShowRewardVideo(gameObject().name, [](bool i_IsRewarded) {
+    VN::Game::Managers::AdsHelperManager::Instance()->ShowRewardVideo(gameObject().name, [](bool i_IsRewarded) {
         if (!i_IsRewarded) return;
         StorageManager::Instance()->SetCurrentLevel(StorageManager::Instance()->CurrentLevel() + 1);
         GameManager::Instance()->ResetGame();

@@ -36,7 +36,7 @@ engine::Routine CongratulationCoinsController::showSimpleCollect(float i_Delay) 
 
 void CongratulationCoinsController::ClaimRewardDown() {
     engine::Ref<CongratulationCoinsController> self(this);
-    VarnokSDKSlim::AdsHelperManager::Instance()->ShowRewardVideo("RV_CongratulationCoins", [self](bool i_IsRewarded) {
+    VN::Game::Managers::AdsHelperManager::Instance()->ShowRewardVideo("RV_CongratulationCoins", [self](bool i_IsRewarded) {
         auto* me = self.get();
         if (!i_IsRewarded || !me) return;
         me->m_NoThanksPressed = true;

@@ -85,7 +85,7 @@ void BuyItem::DownCoins() {
 
 void BuyItem::DownRV() {
     engine::Ref<BuyItem> self(this);
-    VarnokSDKSlim::AdsHelperManager::Instance()->ShowRewardVideo("RV_BuyItem", [self](bool i_IsRewarded) {
+    VN::Game::Managers::AdsHelperManager::Instance()->ShowRewardVideo("RV_BuyItem", [self](bool i_IsRewarded) {
         if (i_IsRewarded && self) self->closeAndActivate();
     });
 }

@@ -63,7 +63,7 @@ void ReviveController::update() {
 void ReviveController::DownRevive() {
     if (m_WasRevive) return;
     m_WasRevive = true;
-    VarnokSDKSlim::AdsHelperManager::Instance()->ShowRewardVideo("RV_Revive", [](bool i_IsRewarded) {
+    VN::Game::Managers::AdsHelperManager::Instance()->ShowRewardVideo("RV_Revive", [](bool i_IsRewarded) {
         if (i_IsRewarded) VarnokSDKSlim::GameManager::Instance()->LevelContinue();
     });
 }

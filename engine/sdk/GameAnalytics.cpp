@@ -1,0 +1,215 @@
+#include "engine/sdk/GameAnalytics.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr size_t k_MaxDesignParts = 5;
+
+struct ServiceState {
+    bool initialized = false;
+    std::array<std::vector<std::string>, GameAnalytics::k_DimensionSlots> allowed;
+    std::array<std::string, GameAnalytics::k_DimensionSlots> dimensions;
+    std::deque<GameAnalytics::Record> recorded;
+
+    std::optional<DataFolder> folder;
+    std::ofstream out;
+    // Set once the file failed to open or write; cleared by a new folder.
+    bool fileFailed = false;
+    bool notStartedLogged = false;
+};
+
+ServiceState& state() {
+    static ServiceState s_State;
+    return s_State;
+}
+
+void closeFile(ServiceState& io_State) {
+    if (io_State.out.is_open()) io_State.out.close();
+    io_State.out.clear();
+    io_State.fileFailed = false;
+}
+
+bool isValidDesignName(const std::string& i_EventId) {
+    if (i_EventId.empty()) return false;
+    size_t parts = 0;
+    size_t begin = 0;
+    while (true) {
+        const size_t end = i_EventId.find(':', begin);
+        const size_t length = (end == std::string::npos ? i_EventId.size() : end) - begin;
+        if (length == 0) return false;
+        ++parts;
+        if (end == std::string::npos) break;
+        begin = end + 1;
+    }
+    return parts <= k_MaxDesignParts;
+}
+
+bool refuseWhenNotStarted(const std::string& i_What) {
+    ServiceState& s = state();
+    if (s.initialized) return false;
+    if (!s.notStartedLogged) {
+        Log::warn("GameAnalytics: not started; dropping " + i_What + " (further drops are not logged)");
+        s.notStartedLogged = true;
+    }
+    return true;
+}
+
+void writeLine(ServiceState& io_State, const GameAnalytics::Record& i_Record) {
+    if (!io_State.folder || io_State.fileFailed) return;
+    if (!io_State.out.is_open()) {
+        const std::optional<std::string> path = io_State.folder->path(GameAnalytics::k_FileName);
+        std::error_code ec;
+        if (path) std::filesystem::create_directories(io_State.folder->root(), ec);
+        if (path && !ec) io_State.out.open(*path, std::ios::out | std::ios::app);
+        if (!path || ec || !io_State.out.is_open()) {
+            Log::error("GameAnalytics: cannot open " + io_State.folder->root() + "/" + GameAnalytics::k_FileName +
+                       (ec ? ": " + ec.message() : std::string()) + "; events are kept in memory only");
+            io_State.fileFailed = true;
+            return;
+        }
+    }
+    io_State.out << i_Record.dump() << '\n';
+    io_State.out.flush();
+    if (!io_State.out) {
+        Log::error("GameAnalytics: cannot write " + io_State.folder->root() + "/" + GameAnalytics::k_FileName +
+                   "; events are kept in memory only");
+        io_State.out.close();
+        io_State.fileFailed = true;
+    }
+}
+
+}  // namespace
+
+const char* toString(eProgressionStatus i_Status) {
+    switch (i_Status) {
+        case eProgressionStatus::Start: return "Start";
+        case eProgressionStatus::Complete: return "Complete";
+        case eProgressionStatus::Fail: return "Fail";
+    }
+    return "Unknown";
+}
+
+void GameAnalytics::setDataFolder(const DataFolder& i_Folder) {
+    ServiceState& s = state();
+    closeFile(s);
+    s.folder = i_Folder;
+}
+
+void GameAnalytics::clearDataFolder() {
+    ServiceState& s = state();
+    closeFile(s);
+    s.folder.reset();
+}
+
+void GameAnalytics::initialize(std::vector<std::string> i_Dimensions01, std::vector<std::string> i_Dimensions02,
+                               std::vector<std::string> i_Dimensions03) {
+    ServiceState& s = state();
+    s.allowed = {std::move(i_Dimensions01), std::move(i_Dimensions02), std::move(i_Dimensions03)};
+    s.dimensions = {};
+    s.initialized = true;
+    s.notStartedLogged = false;
+    Record r;
+    r["kind"] = "start";
+    r["dimensions01"] = s.allowed[0];
+    r["dimensions02"] = s.allowed[1];
+    r["dimensions03"] = s.allowed[2];
+    emit(std::move(r));
+}
+
+bool GameAnalytics::isInitialized() { return state().initialized; }
+
+void GameAnalytics::addDesignEvent(const std::string& i_EventId) {
+    if (refuseWhenNotStarted("design event '" + i_EventId + "'")) return;
+    if (!isValidDesignName(i_EventId)) {
+        Log::warn("GameAnalytics: refusing design event '" + i_EventId + "' (1 to 5 non-empty parts joined by ':')");
+        return;
+    }
+    Record r;
+    r["kind"] = "design";
+    r["name"] = i_EventId;
+    emit(std::move(r));
+}
+
+void GameAnalytics::addDesignEvent(const std::string& i_EventId, double i_Value) {
+    if (refuseWhenNotStarted("design event '" + i_EventId + "'")) return;
+    if (!isValidDesignName(i_EventId)) {
+        Log::warn("GameAnalytics: refusing design event '" + i_EventId + "' (1 to 5 non-empty parts joined by ':')");
+        return;
+    }
+    Record r;
+    r["kind"] = "design";
+    r["name"] = i_EventId;
+    r["value"] = i_Value;
+    emit(std::move(r));
+}
+
+void GameAnalytics::addProgressionEvent(eProgressionStatus i_Status, const std::string& i_Progression01,
+                                        const std::string& i_Progression02, const std::string& i_Progression03,
+                                        std::optional<int> i_Score) {
+    if (refuseWhenNotStarted(std::string("progression event ") + toString(i_Status))) return;
+    if (i_Progression01.empty() || (!i_Progression03.empty() && i_Progression02.empty())) {
+        Log::warn(std::string("GameAnalytics: refusing progression event ") + toString(i_Status) + " '" + i_Progression01 +
+                  ":" + i_Progression02 + ":" + i_Progression03 + "' (names fill from the first)");
+        return;
+    }
+    Record r;
+    r["kind"] = "progression";
+    r["status"] = toString(i_Status);
+    nlohmann::ordered_json names = nlohmann::ordered_json::array({i_Progression01});
+    if (!i_Progression02.empty()) names.push_back(i_Progression02);
+    if (!i_Progression03.empty()) names.push_back(i_Progression03);
+    r["progression"] = std::move(names);
+    if (i_Score) r["score"] = *i_Score;
+    emit(std::move(r));
+}
+
+void GameAnalytics::setCustomDimension(int i_Slot, const std::string& i_Value) {
+    ServiceState& s = state();
+    const std::string slotName = "custom dimension 0" + std::to_string(i_Slot);
+    if (refuseWhenNotStarted(slotName)) return;
+    auto& allowed = s.allowed[static_cast<size_t>(i_Slot - 1)];
+    if (!i_Value.empty() && std::find(allowed.begin(), allowed.end(), i_Value) == allowed.end()) {
+        Log::warn("GameAnalytics: refusing " + slotName + " value '" + i_Value + "' (not in its allowed list); it stays '" +
+                  s.dimensions[static_cast<size_t>(i_Slot - 1)] + "'");
+        return;
+    }
+    s.dimensions[static_cast<size_t>(i_Slot - 1)] = i_Value;
+}
+
+std::string GameAnalytics::customDimension(int i_Slot) {
+    if (i_Slot < 1 || i_Slot > k_DimensionSlots) return {};
+    return state().dimensions[static_cast<size_t>(i_Slot - 1)];
+}
+
+const std::deque<GameAnalytics::Record>& GameAnalytics::recorded() { return state().recorded; }
+
+void GameAnalytics::clearRecorded() { state().recorded.clear(); }
+
+void GameAnalytics::reset() {
+    ServiceState& s = state();
+    closeFile(s);
+    s = ServiceState{};
+}
+
+void GameAnalytics::emit(Record i_Record) {
+    ServiceState& s = state();
+    for (int slot = 0; slot < k_DimensionSlots; ++slot)
+        if (!s.dimensions[static_cast<size_t>(slot)].empty())
+            i_Record["custom0" + std::to_string(slot + 1)] = s.dimensions[static_cast<size_t>(slot)];
+    writeLine(s, i_Record);
+    s.recorded.push_back(i_Record);
+    while (s.recorded.size() > k_MemoryLimit) s.recorded.pop_front();
+    // Raised with the local copy: a listener may clear the memory.
+    onEvent.raise(i_Record);
+}
+
+}  // namespace engine
