@@ -10,6 +10,7 @@
 #include "engine/display/TextLabel.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ui/UiBuilders.h"
 #include "game/frame/GameConfig.h"
 #include "game/frame/GameManager.h"
 #include "game/frame/MenuManager.h"
@@ -40,6 +41,10 @@ using engine::Vec2;
 using VN::Game::UI::MenuObject;
 using VN::Game::UI::MenuScreenBaseV2;
 using E = VN::Game::UI::MenuScreenBaseV2::eTypeEvent;
+
+using VN::Game::UI::Build::fullScreen;
+using VN::Game::UI::Build::uiObject;
+using VN::Game::UI::Build::uiText;
 
 namespace {
 
@@ -81,23 +86,6 @@ struct InterfacePalette {
 
 const InterfaceLayout k_Layout;
 const InterfacePalette k_Palette;
-
-GameObject* uiObject(GameObject* i_Parent, const std::string& i_Name, Vec2 i_Anchor, Vec2 i_Position, Vec2 i_Size) {
-    GameObject* g = i_Parent->scene().createObject(i_Name, i_Parent);
-    g->addComponent<RectTransform>(i_Anchor, i_Position, i_Size);
-    return g;
-}
-
-GameObject* fullScreen(GameObject* i_Parent, const std::string& i_Name) {
-    GameObject* g = uiObject(i_Parent, i_Name, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    g->getComponent<RectTransform>()->stretch();
-    return g;
-}
-
-TextLabel* uiText(GameObject* i_Parent, const std::string& i_Name, Vec2 i_Position, float i_Size, Color i_Color, const std::string& i_Text) {
-    GameObject* g = uiObject(i_Parent, i_Name, {0.5f, 0.5f}, i_Position, {800, i_Size * 1.3f});
-    return g->addComponent<TextLabel>(i_Text, i_Size, i_Color);
-}
 
 Sprite* panel(GameObject* i_Object, Vec2 i_Size, Color i_Color, float i_Corner) {
     auto* s = i_Object->addComponent<Sprite>(eShape::RoundedRect, i_Size, i_Color, i_Corner);

@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ui/UiBuilders.h"
 #include "game/frame/AdsManager.h"
 #include "game/frame/ads/AdsBanner.h"
 #include "game/frame/ads/AdsInterstitialPreview.h"
@@ -25,6 +26,10 @@ using engine::Sprite;
 using engine::TextLabel;
 using engine::Vec2;
 using engine::sdk::BasaltSDKAd;
+
+using Build::fullScreen;
+using Build::uiObject;
+using Build::uiText;
 
 namespace {
 
@@ -55,23 +60,6 @@ struct OverlayPalette {
 
 const OverlayLayout k_Layout;
 const OverlayPalette k_Palette;
-
-GameObject* uiObject(GameObject* i_Parent, const std::string& i_Name, Vec2 i_Anchor, Vec2 i_Position, Vec2 i_Size) {
-    GameObject* g = i_Parent->scene().createObject(i_Name, i_Parent);
-    g->addComponent<RectTransform>(i_Anchor, i_Position, i_Size);
-    return g;
-}
-
-GameObject* fullScreen(GameObject* i_Parent, const std::string& i_Name) {
-    GameObject* g = uiObject(i_Parent, i_Name, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    g->getComponent<RectTransform>()->stretch();
-    return g;
-}
-
-TextLabel* uiText(GameObject* i_Parent, const std::string& i_Name, Vec2 i_Position, float i_Size, Color i_Color, const std::string& i_Text) {
-    GameObject* g = uiObject(i_Parent, i_Name, {0.5f, 0.5f}, i_Position, {900, i_Size * 1.3f});
-    return g->addComponent<TextLabel>(i_Text, i_Size, i_Color);
-}
 
 // A full-screen layer that takes every touch below it.
 void blocker(GameObject* i_Object, Color i_Color) {
