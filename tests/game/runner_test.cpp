@@ -204,3 +204,25 @@ TEST_F(RunnerFixture, AClaimOfTenWithFourIconsCreditsTwoTwoTwoAndFour) {
     }
     EXPECT_EQ(adds, (std::vector<int>{2, 2, 2, 4}));
 }
+
+TEST_F(RunnerFixture, ARevivedGameRefillsHealthAndTheNextOutOfMovesGoesStraightToTheFailAnimation) {
+    std::string text = "ads fill on\nwait 0.6\npress ButtonPlay\nwait 0.6\n";
+    const std::string wasted = "board 1 2 3 4 1  3 4 1 2 3  1 2 3 4 1  3 4 1 2 3  1 2 3 4 1\ntap 0 0\nrest\n";
+    for (int i = 0; i < 5; ++i) text += wasted;
+    text += "wait 2.5\npress ReviveController.DownRevive\nwait 7\n";
+    for (int i = 0; i < 5; ++i) text += wasted;
+    text += "wait 4\n";
+    const std::string script = write("revive.txt", text);
+    RunResult r = runGame("--headless --seed 4 --data-dir " + dir + "/data --script " + script + " --trace " + dir + "/t.jsonl");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> flow;
+    std::ifstream in(fs::path(dir) / "t.jsonl");
+    for (std::string line; std::getline(in, line);) {
+        auto j = nlohmann::json::parse(line);
+        const std::string e = j["e"];
+        if (e == "OnLevelFailed" || e == "OnLevelContinue" || e == "StartFailAnimationListeners") flow.push_back(e);
+        if (e == "AdResult") flow.push_back("AdResult:" + j["result"].get<std::string>());
+        if (e == "UpdatedListeners" && j["Add"] == 1) flow.push_back("Health" + std::to_string(j["Health"].get<int>()));
+    }
+    EXPECT_EQ(flow, (std::vector<std::string>{"OnLevelFailed", "AdResult:reward", "Health5", "OnLevelContinue", "StartFailAnimationListeners"}));
+}
