@@ -416,7 +416,11 @@ VN::Game::UI::ScreenCongratulationCoins* buildCongratulationCoins(GameObject* i_
     VN::Game::UI::ClaimPanel* claim = VN::Game::UI::BuildClaimPanel(box, i_CoinTarget);
     claim->gameObject().getComponent<RectTransform>()->setAnchoredPosition({0, 40});
     GameObject* video = button(box, "CongratulationCoinsController.ClaimRewardDown", {0, -190}, k_Layout.bigButton, k_Palette.video, "", 60.f);
-    auto* x = uiText(video, "TextX", {0, 0}, 60.f, k_Palette.text, "CLAIM x3");
+    // A play mark before the multiplier: this claim is paid by a video.
+    GameObject* play = uiObject(video, "VideoMark", {0.5f, 0.5f}, {-70, 0}, {60, 60});
+    auto* mark = play->addComponent<Sprite>(eShape::Polygon, Vec2{60, 60}, k_Palette.text);
+    mark->points = {{-18, -24}, {26, 0}, {-18, 24}};
+    auto* x = uiText(video, "TextX", {30, 0}, 64.f, k_Palette.text, "x3");
     GameObject* simple = uiObject(box, "SimpleCollect", {0.5f, 0.5f}, {0, -340}, {420, 90});
     GameObject* plain = button(simple, "CongratulationCoinsController.ClaimSimpleDown", {0, 0}, {380, 90}, Color::clear(), "Collect", 48.f);
     auto* controller = box->addComponent<VN::Game::UI::CongratulationCoinsController>();
