@@ -1,5 +1,8 @@
 #include "game/frame/AnalyticsManager.h"
 
+#include "game/frame/AdsManager.h"
+#include "game/frame/ads/AdsEvents.h"
+
 #include "engine/sdk/GameAnalytics.h"
 #include "game/frame/RemoteSettings.h"
 #include "game/frame/StorageManager.h"
@@ -59,8 +62,31 @@ void AnalyticsManagerBase::InitAnalyticServices() {
 
 void AnalyticsManagerBase::start() {
     if (CashSdkInit) CashSdkInit();
+    subscribeAdReports();
     OnAppLaunch();
 }
+
+void AnalyticsManagerBase::subscribeAdReports() {
+    unsubscribeAdReports();
+    auto keep = [this](auto& io_List, auto i_Callback) {
+        const uint64_t id = io_List.Add(std::move(i_Callback));
+        m_AdReportRemovals.push_back([&io_List, id] { io_List.Remove(id); });
+    };
+    keep(AdsManagerBase::BannerEventsGlobal.ShownEvent, [this](const std::string& p) { LogBannerShownSuccess(p); });
+    keep(AdsManagerBase::BannerEventsGlobal.FailedEvent, [this](const std::string& p, const IAdNetworkError& e) { LogBannerShownFailed(p, e); });
+    keep(AdsManagerBase::InterstitialEventsGlobal.ShownEvent, [this](const std::string& p) { LogInterstitialShownSuccess(p); });
+    keep(AdsManagerBase::InterstitialEventsGlobal.ShownFailEvent,
+         [this](const std::string& p, const IAdNetworkError& e) { LogInterstitialShownFailed(p, e); });
+    keep(AdsManagerBase::RewardVideoEventsGlobal.SuccessEvent, [this](const std::string& p) { LogRewardVideoShownSuccess(p); });
+    keep(AdsManagerBase::RewardVideoEventsGlobal.FailEvent, [this](const std::string& p, const IAdNetworkError& e) { LogRewardVideoShownFailed(p, e); });
+}
+
+void AnalyticsManagerBase::unsubscribeAdReports() {
+    for (auto& remove : m_AdReportRemovals) remove();
+    m_AdReportRemovals.clear();
+}
+
+void AnalyticsManagerBase::onDestroy() { unsubscribeAdReports(); }
 
 // With Firebase active the report waits for OnFirebaseInitializedEvent instead.
 void AnalyticsManagerBase::OnAppLaunch() {

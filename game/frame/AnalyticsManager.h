@@ -2,6 +2,7 @@
 // Analytics: turns game happenings into design and progression events of the game-analytics
 // service. Levels are reported by their 1-based number written with at least two digits.
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -90,14 +91,18 @@ public:
 protected:
     // Starts the service.
     void OnAwakeEvent() override;
-    // Schedules the app-launch report.
+    // Schedules the app-launch report and subscribes the six advert reports.
     void start() override;
+    void onDestroy() override;
     void OnAppLaunch();
 
     bool m_IsGameAnalyticsInitialized = false;
     bool m_IsFirebaseInitialized = false;
 
 private:
+    void subscribeAdReports();
+    void unsubscribeAdReports();
+    std::vector<std::function<void()>> m_AdReportRemovals;
     bool isGameAnalyticsReady() const;
     engine::Routine appLaunchSequence();
 
