@@ -1,6 +1,6 @@
 #pragma once
-// One spelling of the coroutine library for compilers that ship it only as a technical
-// specification (<experimental/coroutine>).
+// One spelling of the coroutine library, also for compilers that still ship it under
+// std::experimental (<experimental/coroutine>).
 #if __has_include(<coroutine>) && !defined(ENGINE_FORCE_EXPERIMENTAL_COROUTINE)
 #include <coroutine>
 namespace engine::coro {
