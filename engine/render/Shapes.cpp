@@ -15,6 +15,8 @@ constexpr float k_SmoothJoinCos = 0.924f;
 
 // Outline scratch reused across calls so tessellation does not allocate once it has warmed up.
 thread_local std::vector<Vec2> s_Outline;
+// Outward edge normals of the outline being feathered.
+thread_local std::vector<Vec2> s_EdgeNormals;
 
 float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
@@ -65,16 +67,17 @@ void appendConvexFill(std::vector<Vertex>& o_Out, Vec2 i_Center, const std::vect
     float area2 = 0;
     for (size_t i = 0; i < n; ++i) area2 += cross(i_Outline[i], i_Outline[(i + 1) % n]);
     const float side = area2 >= 0 ? 1.f : -1.f;
-    auto outwardNormal = [&](Vec2 a, Vec2 b) {
-        const Vec2 e = normalized(b - a);
-        return Vec2{e.y, -e.x} * side;
-    };
+    // Each edge's outward normal once; every corner joins the normals of its two edges.
+    std::vector<Vec2>& normals = s_EdgeNormals;
+    normals.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2 e = normalized(i_Outline[(i + 1) % n] - i_Outline[i]);
+        normals[i] = Vec2{e.y, -e.x} * side;
+    }
     auto featherPoint = [&](size_t i) {
-        const Vec2 prev = i_Outline[(i + n - 1) % n];
         const Vec2 here = i_Outline[i];
-        const Vec2 next = i_Outline[(i + 1) % n];
-        const Vec2 n0 = outwardNormal(prev, here);
-        const Vec2 n1 = outwardNormal(here, next);
+        const Vec2 n0 = normals[(i + n - 1) % n];
+        const Vec2 n1 = normals[i];
         Vec2 miter = normalized(n0 + n1);
         if (miter == Vec2{}) miter = n0;
         const float cosHalf = std::max(dot(miter, n0), k_MinMiterCos);
