@@ -12,7 +12,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/display/Display.h"
-#include "engine/platform/null/NullRenderer.h"
 #include "engine/platform/sdl/SdlSoftwarePlatform.h"
 #include "engine/services/Json.h"
 #include "engine/services/SettingsStore.h"
@@ -41,7 +40,6 @@ public:
         config.dataDir = m_Options.dataDir.empty() ? engine::SettingsStore::defaultDataDir("merge-game") : m_Options.dataDir;
         config.seed = m_Options.seed;
         config.screen = {m_Options.width, m_Options.height};
-        m_Null = std::make_unique<engine::NullRenderer>(config.screen);
         try {
             // Frames are only drawn when a picture is asked for.
             m_App = std::make_unique<GameApp>(config, nullptr);
@@ -232,7 +230,6 @@ private:
     }
 
     const Options& m_Options;
-    std::unique_ptr<engine::NullRenderer> m_Null;
     std::unique_ptr<engine::SdlSoftwarePlatform> m_Software;
     std::unique_ptr<GameApp> m_App;
     VN::Game::Level::Trace m_Trace;

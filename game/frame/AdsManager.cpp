@@ -38,10 +38,7 @@ void AdsManagerBase::OnAwakeEvent() {
 
 void AdsManagerBase::addGlobalHandlers() {
     removeGlobalHandlers();
-    auto keep = [this](auto& io_List, auto i_Callback) {
-        const uint64_t id = io_List.Add(std::move(i_Callback));
-        m_GlobalHandlerRemovals.push_back([&io_List, id] { io_List.Remove(id); });
-    };
+    auto keep = [this](auto& io_List, auto i_Callback) { m_GlobalHandlers.Add(io_List, std::move(i_Callback)); };
     keep(BannerEventsGlobal.ShownEvent, [](const std::string&) { OnBannerShown.raise(); });
     keep(BannerEventsGlobal.HiddenEvent, [](const std::string&) { OnBannerHidden.raise(); });
     keep(InterstitialEventsGlobal.ShownEvent, [this](const std::string&) { interstitialShownCallback(); });
@@ -62,8 +59,7 @@ void AdsManagerBase::addGlobalHandlers() {
 }
 
 void AdsManagerBase::removeGlobalHandlers() {
-    for (auto& remove : m_GlobalHandlerRemovals) remove();
-    m_GlobalHandlerRemovals.clear();
+    m_GlobalHandlers.Clear();
 }
 
 void AdsManagerBase::onDestroy() {

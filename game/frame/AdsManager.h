@@ -148,7 +148,7 @@ private:
     engine::Connection m_RemoteConfigConnection;
     engine::Connection m_InterstitialReadyConnection;
     engine::RoutineHandle m_RemoteConfigTimeoutHandle;
-    std::vector<std::function<void()>> m_GlobalHandlerRemovals;
+    AdSubscriptions m_GlobalHandlers;
 };
 
 class AdsManager : public AdsManagerBase {};

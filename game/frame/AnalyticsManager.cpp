@@ -68,10 +68,7 @@ void AnalyticsManagerBase::start() {
 
 void AnalyticsManagerBase::subscribeAdReports() {
     unsubscribeAdReports();
-    auto keep = [this](auto& io_List, auto i_Callback) {
-        const uint64_t id = io_List.Add(std::move(i_Callback));
-        m_AdReportRemovals.push_back([&io_List, id] { io_List.Remove(id); });
-    };
+    auto keep = [this](auto& io_List, auto i_Callback) { m_AdReports.Add(io_List, std::move(i_Callback)); };
     keep(AdsManagerBase::BannerEventsGlobal.ShownEvent, [this](const std::string& p) { LogBannerShownSuccess(p); });
     keep(AdsManagerBase::BannerEventsGlobal.FailedEvent, [this](const std::string& p, const IAdNetworkError& e) { LogBannerShownFailed(p, e); });
     keep(AdsManagerBase::InterstitialEventsGlobal.ShownEvent, [this](const std::string& p) { LogInterstitialShownSuccess(p); });
@@ -82,8 +79,7 @@ void AnalyticsManagerBase::subscribeAdReports() {
 }
 
 void AnalyticsManagerBase::unsubscribeAdReports() {
-    for (auto& remove : m_AdReportRemovals) remove();
-    m_AdReportRemovals.clear();
+    m_AdReports.Clear();
 }
 
 void AnalyticsManagerBase::onDestroy() { unsubscribeAdReports(); }

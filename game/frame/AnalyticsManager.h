@@ -11,6 +11,7 @@
 #include "game/frame/ExecutionOrder.h"
 #include "game/frame/GameConfig.h"
 #include "game/frame/Singleton.h"
+#include "game/frame/ads/AdsEvents.h"
 
 namespace VarnokSDKSlim {
 
@@ -102,7 +103,7 @@ protected:
 private:
     void subscribeAdReports();
     void unsubscribeAdReports();
-    std::vector<std::function<void()>> m_AdReportRemovals;
+    AdSubscriptions m_AdReports;
     bool isGameAnalyticsReady() const;
     engine::Routine appLaunchSequence();
 

@@ -61,12 +61,9 @@ struct Layout {
     float boardPanelCorner = 0.55f;
 
     Vec2 canvasReference{1080.f, 1920.f};
-    float canvasMatch = 0.f;
-
 };
 
 struct Palette {
-    Color backgroundTop = Color::rgb(0x2B2F6B);
     Color backgroundBottom = Color::rgb(0x161833);
     Color boardPanel = Color::rgb(0x0E1030, 0.55f);
     Color slot = Color::rgb(0xFFFFFF, 0.06f);
@@ -126,12 +123,13 @@ LevelObjects BuildLevel(engine::Scene& i_Scene) {
     auto* panelSprite = panel->addComponent<Sprite>(eShape::RoundedRect, Vec2{layout.boardPanelSize, layout.boardPanelSize}, palette.boardPanel,
                                                     layout.boardPanelCorner);
     panelSprite->sortingOrder = 0;
-    const float d = GameConfig::Instance()->Settings.CellDeltaPosition;
-    for (int x = 0; x < 5; ++x)
-        for (int y = 0; y < 5; ++y) {
+    using VN::Game::Objects::Field;
+    for (int x = 0; x < Field::k_FieldSize; ++x)
+        for (int y = 0; y < Field::k_FieldSize; ++y) {
             GameObject* slot = i_Scene.createObject("Slot", panel);
-            slot->transform().setLocalPosition({d * x - 2 * d, d * y - 2 * d, 0});
-            auto* s = slot->addComponent<Sprite>(eShape::RoundedRect, Vec2{1.62f, 1.62f}, palette.slot, 0.34f);
+            slot->transform().setLocalPosition(Field::GetPosition(x, y));
+            auto* s = slot->addComponent<Sprite>(eShape::RoundedRect, Vec2{VN::Game::Objects::k_TileSize, VN::Game::Objects::k_TileSize},
+                                                 palette.slot, VN::Game::Objects::k_TileCorner);
             s->sortingOrder = 1;
         }
     GameObject* cells = i_Scene.createObject("Cells", boardRoot);
@@ -147,8 +145,9 @@ LevelObjects BuildLevel(engine::Scene& i_Scene) {
 
     // Interface.
     GameObject* canvasObject = i_Scene.createObject("Canvas");
-    auto* canvas = canvasObject->addComponent<engine::Canvas>(layout.canvasReference, layout.canvasMatch);
+    auto* canvas = canvasObject->addComponent<engine::Canvas>(layout.canvasReference, 0.f);
     out.canvas = canvas;
+    // The weight between width and height follows the screen's shape.
     VN::Game::UI::BuildDynamicCanvasScaler(canvas);
 
     InterfaceObjects ui = BuildInterface(canvasObject, gameManager);

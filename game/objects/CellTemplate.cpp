@@ -22,8 +22,8 @@ namespace {
 
 // Tile art, in world units (neighbouring cell centres are CellDeltaPosition apart).
 struct TileArt {
-    float size = 1.62f;
-    float corner = 0.34f;
+    float size = k_TileSize;
+    float corner = k_TileCorner;
     float baseDrop = 0.09f;
     float numberSize = 0.82f;
     float coinSize = 0.46f;

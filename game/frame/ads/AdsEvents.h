@@ -59,6 +59,28 @@ private:
     inline static uint64_t s_NextId = 0;
 };
 
+// Callbacks added to long-lived lists (the global bundles), all removed together.
+class AdSubscriptions {
+public:
+    AdSubscriptions() = default;
+    AdSubscriptions(const AdSubscriptions&) = delete;
+    AdSubscriptions& operator=(const AdSubscriptions&) = delete;
+    ~AdSubscriptions() { Clear(); }
+
+    template <class... Args>
+    void Add(AdCallbackList<Args...>& io_List, typename AdCallbackList<Args...>::Callback i_Callback) {
+        const uint64_t id = io_List.Add(std::move(i_Callback));
+        m_Removals.push_back([&io_List, id] { io_List.Remove(id); });
+    }
+    void Clear() {
+        for (auto& remove : m_Removals) remove();
+        m_Removals.clear();
+    }
+
+private:
+    std::vector<std::function<void()>> m_Removals;
+};
+
 constexpr const char* k_PlacementNone = "None";
 
 class RewardVideoEvents {
