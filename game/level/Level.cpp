@@ -118,7 +118,6 @@ LevelObjects BuildLevel(engine::Scene& i_Scene) {
     // The board.
     GameObject* boardRoot = i_Scene.createObject("Board");
     boardRoot->transform().setLocalPosition({layout.boardCentre.x, layout.boardCentre.y, 0});
-    out.boardRoot = boardRoot;
     GameObject* panel = i_Scene.createObject("BoardPanel", boardRoot);
     auto* panelSprite = panel->addComponent<Sprite>(eShape::RoundedRect, Vec2{layout.boardPanelSize, layout.boardPanelSize}, palette.boardPanel,
                                                     layout.boardPanelCorner);

@@ -18,7 +18,6 @@ struct LevelObjects {
     engine::Ref<engine::Camera> camera;
     engine::Ref<engine::Canvas> canvas;
     engine::Ref<VN::Game::Objects::Field> field;
-    engine::Ref<engine::GameObject> boardRoot;
 };
 
 // Builds every object of the level into the scene, with the managers woken in their start-up
