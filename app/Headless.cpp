@@ -16,6 +16,7 @@
 #include "engine/services/Json.h"
 #include "engine/services/SettingsStore.h"
 #include "game/frame/Assets.h"
+#include "game/frame/PackedDateTime.h"
 #include "game/frame/PlayerPrefs.h"
 #include "game/level/Trace.h"
 #include "game/objects/Cell.h"
@@ -94,7 +95,7 @@ private:
         std::stringstream text;
         text << in.rdbuf();
         ScriptError error;
-        auto parsed = parseScript(text.str(), {"claim", "ads"}, error);
+        auto parsed = parseScript(text.str(), {"claim", "ads", "clock"}, error);
         if (!parsed) {
             std::cerr << m_Options.script << ":" << error.line << ": " << error.reason << '\n';
             return false;
@@ -197,6 +198,7 @@ private:
     // ads ...: steers the simulated advert network.
     bool extension(const ScriptCommand& c, std::string& o_Error) {
         if (!c.words.empty() && c.words[0] == "ads") return ApplyAdsScriptCommand(c.words, o_Error);
+        if (!c.words.empty() && c.words[0] == "clock") return moveClock(c, o_Error);
         int amount = 0;
         if (c.words.size() != 2 || !parseWhole(c.words[1], amount) || amount < 1) {
             o_Error = "claim needs a whole number of coins above 0: claim N";
@@ -212,6 +214,18 @@ private:
             m_ClaimPanel = VN::Game::UI::BuildClaimPanel(&canvas->gameObject(), icon->getComponent<engine::RectTransform>());
         }
         m_ClaimPanel->StartEarnAnimation(amount);
+        return true;
+    }
+
+    // clock +SECONDS: moves the wall clock the game sees (stored moments, days, cool-downs).
+    bool moveClock(const ScriptCommand& c, std::string& o_Error) {
+        int64_t seconds = 0;
+        if (c.words.size() != 2 || c.words[1].size() < 2 || c.words[1][0] != '+' || !parseWhole(c.words[1].substr(1), seconds) ||
+            seconds > int64_t{10} * 365 * 24 * 3600) {
+            o_Error = "clock needs a whole number of seconds to move forward, up to ten years: clock +SECONDS";
+            return false;
+        }
+        VarnokSDKSlim::Clock::Advance(seconds);
         return true;
     }
 

@@ -28,6 +28,17 @@ Clock::Moment Clock::Now() { return source() ? source()() : systemNow(); }
 
 void Clock::SetSource(Source i_Source) { source() = std::move(i_Source); }
 
+Clock::Moment Clock::SystemNow() { return systemNow(); }
+
+void Clock::Advance(int64_t i_Seconds) {
+    Source previous = source() ? source() : Source(systemNow);
+    SetSource([previous = std::move(previous), i_Seconds] {
+        Moment m = previous();
+        m.UtcSeconds += i_Seconds;
+        return m;
+    });
+}
+
 void Clock::SetFixed(int64_t i_UtcSeconds, int32_t i_LocalOffsetSeconds) {
     SetSource([i_UtcSeconds, i_LocalOffsetSeconds] { return Moment{i_UtcSeconds, i_LocalOffsetSeconds}; });
 }

@@ -22,6 +22,10 @@ public:
     using Source = std::function<Moment()>;
 
     static Moment Now();
+    // The operating system's clock, whatever source is set.
+    static Moment SystemNow();
+    // Moves the clock the game sees by i_Seconds from where it is now (QA and tests: a day away).
+    static void Advance(int64_t i_Seconds);
     // Replaces the clock (an empty source restores the system clock).
     static void SetSource(Source i_Source);
     // A fixed clock at the given moment, handy for tests.

@@ -16,11 +16,10 @@ void CongratulationManager::onEnable() {
 }
 
 bool CongratulationManager::lookUp(PPEntries i_Entry) {
-    auto result = PPWrapper::GetCashCollectValue(i_Entry);
-    if (!result) return false;
-    s_LastPayPal = result->CashCollectAmount;
-    s_IsPPFree = result->IsFree;
-    return true;
+    const VarnokSDKSlim::Tamro::PPResult& result = PPWrapper::GetCashCollectValue(i_Entry);
+    s_LastPayPal = result.CashCollectAmount;
+    s_IsPPFree = result.IsFree;
+    return s_LastPayPal > 0;
 }
 
 void CongratulationManager::fieldMergeFinishedCallback(int i_Combo, bool, int i_MaxMergeCount, int i_OldMaxIndex, int i_NewMaxIndex) {
