@@ -10,6 +10,7 @@
 #include "engine/services/Json.h"
 #include "game/frame/Assets.h"
 #include "game/frame/PlayerPrefs.h"
+#include "game/frame/cash/PPWrapper.h"
 
 namespace VarnokSDKSlim {
 
@@ -82,6 +83,12 @@ int TaskData::Value() const { return std::min(PlayerPrefs::GetInt(StoreKeyValue(
 void TaskData::SetValue(int i_Value) { PlayerPrefs::SetInt(StoreKeyValue(), i_Value); }
 bool TaskData::IsDone() const { return PlayerPrefs::GetInt(StoreKeyDone(), 0) == 1; }
 void TaskData::SetIsDone(bool i_Value) { PlayerPrefs::SetInt(StoreKeyDone(), i_Value ? 1 : 0); }
+bool TaskData::IsPayPalAvailible() const { return Tamro::PPWrapper::IsWork() && PayPalReward > 0; }
+eTypeReward TaskData::TypeReward() const { return IsPayPalAvailible() ? m_TypeReward : eTypeReward::Coins; }
+int TaskData::Reward() const {
+    if (IsPayPalAvailible()) return m_TypeReward == eTypeReward::PayPal ? PayPalReward : m_CoinsReward;
+    return m_CoinsReward > 0 ? m_CoinsReward : 1500;
+}
 
 engine::Color SettingsData::CellColorsData::GetColor(int i_CellIndex) const {
     if (m_Colors.empty()) {

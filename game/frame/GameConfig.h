@@ -114,6 +114,12 @@ struct TaskData {
     // Reward claimed.
     bool IsDone() const;
     void SetIsDone(bool i_Value);
+    // Cash feature active and a cash price set.
+    bool IsPayPalAvailible() const;
+    // m_TypeReward while cash is available, else Coins.
+    eTypeReward TypeReward() const;
+    // Cash amount or coins as TypeReward pays it; 1500 coins when no coin amount is set.
+    int Reward() const;
 };
 
 // ---------------------------------------------------------------------------- SettingsData

@@ -1,0 +1,35 @@
+#include "game/ui/ScrollList.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
+
+namespace VN::Game::UI {
+
+float ScrollList::MaxScroll() const {
+    auto* content = m_Content.get();
+    auto* viewport = m_Viewport.get();
+    if (!content || !viewport) return 0;
+    float bottom = 0;
+    for (auto* child : content->transform().children()) {
+        if (child->isDestroyed()) continue;
+        if (auto* rect = child->getComponent<engine::RectTransform>()) bottom = std::min(bottom, rect->anchoredPosition().y - rect->size().y * 0.5f);
+    }
+    return std::max(0.f, -bottom - viewport->size().y);
+}
+
+void ScrollList::onDrag(const engine::PointerEventData& i_Event) {
+    auto* content = m_Content.get();
+    auto* viewport = m_Viewport.get();
+    if (!content || !viewport) return;
+    const engine::Rect pixels = viewport->screenRect();
+    if (pixels.h <= 0) return;
+    const float unitsPerPixel = viewport->size().y / pixels.h;
+    const float y = content->anchoredPosition().y - i_Event.delta.y * unitsPerPixel;
+    // A scroll set further by the list itself stays reachable.
+    const float top = std::max(MaxScroll(), content->anchoredPosition().y);
+    content->setAnchoredPosition({content->anchoredPosition().x, std::clamp(y, std::min(0.f, content->anchoredPosition().y), top)});
+}
+
+}  // namespace VN::Game::UI
