@@ -1,0 +1,62 @@
+#include "game/frame/ModalQueue.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+#include "engine/sdk/BasaltSDK.h"
+#include "game/frame/MenuManager.h"
+#include "game/objects/Field.h"
+#include "game/ui/MenuScreenBaseV2.h"
+
+namespace VarnokSDKSlim {
+
+namespace {
+// The screens that stay up during play.
+bool isPlayScreen(const std::string& i_Name) { return i_Name == "ScreenTop" || i_Name == "ScreenGame" || i_Name == "ScreenBasic"; }
+}  // namespace
+
+void ModalQueue::Enqueue(const std::string& i_Name, std::function<void()> i_Open, std::function<bool()> i_IsOpen) {
+    if (IsWaiting(i_Name)) return;
+    if (m_Current.name == i_Name && m_Current.isOpen && m_Current.isOpen()) return;
+    m_Waiting.push_back({i_Name, std::move(i_Open), std::move(i_IsOpen)});
+}
+
+bool ModalQueue::IsWaiting(const std::string& i_Name) const {
+    return std::any_of(m_Waiting.begin(), m_Waiting.end(), [&](const Request& r) { return r.name == i_Name; });
+}
+
+bool ModalQueue::IsQuiet() {
+    if (!engine::Scene::hasCurrent()) return false;
+    if (engine::sdk::BasaltSDKAd::instance().isShowing()) return false;
+    auto* field = engine::Scene::current().findObjectOfType<VN::Game::Objects::Field>();
+    if (field && !field->IsInputWorks()) return false;
+    auto* menus = MenuManagerV1::MenuManagerBase::Instance();
+    auto* refs = menus ? menus->MenuScreensRefs.get() : nullptr;
+    if (!refs) return true;
+    for (auto& ref : refs->ScreensList) {
+        auto* s = dynamic_cast<VN::Game::UI::MenuScreenBaseV2*>(ref.get());
+        if (s && s->IsOpen() && !isPlayScreen(s->ClassName())) return false;
+    }
+    return true;
+}
+
+void ModalQueue::update() {
+    if (m_Current.isOpen) {
+        if (m_Current.isOpen()) return;
+        m_Current = {};
+        m_Quiet = 0;
+    }
+    if (m_Waiting.empty()) return;
+    if (!IsQuiet()) {
+        m_Quiet = 0;
+        return;
+    }
+    m_Quiet += static_cast<float>(engine::Time::unscaledDeltaTime());
+    if (m_Quiet < k_SettleSeconds) return;
+    m_Current = std::move(m_Waiting.front());
+    m_Waiting.erase(m_Waiting.begin());
+    if (m_Current.open) m_Current.open();
+    if (!m_Current.isOpen) m_Current = {};
+}
+
+}  // namespace VarnokSDKSlim
