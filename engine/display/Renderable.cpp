@@ -16,6 +16,13 @@ void DrawContext::drawText(std::string_view i_Text, Vec2 i_Anchor, const TextSty
     ++m_DrawCalls;
 }
 
+void DrawContext::drawImage(const Image& i_Image, const Rect& i_Pixels, Color i_Tint) {
+    if (i_Image.empty()) return;
+    flush();
+    m_Renderer.drawImage(i_Image, i_Pixels, i_Tint);
+    ++m_DrawCalls;
+}
+
 namespace {
 template <class F>
 void forEachGroup(const GameObject& i_Object, F&& i_Fn) {

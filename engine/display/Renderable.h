@@ -26,6 +26,8 @@ public:
     Vec2 measureText(std::string_view i_Text, float i_PixelSize, bool i_Bold) {
         return m_Renderer.measureText(i_Text, i_PixelSize, i_Bold);
     }
+    // Draws a picture over a pixel rectangle, after the triangles batched so far.
+    void drawImage(const Image& i_Image, const Rect& i_Pixels, Color i_Tint);
     // Submits the batched triangles.
     void flush();
 

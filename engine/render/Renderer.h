@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <cstdint>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -16,6 +18,17 @@ struct Vertex {
 };
 
 enum class TextAlign { Left, Center, Right };
+
+// A picture in 8-bit RGBA rows, top row first, that may change (a video frame). Backends keep
+// one texture per id and upload again when the version changes.
+struct Image {
+    uint64_t id = 0;
+    uint64_t version = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    bool empty() const { return width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }
+};
 
 struct TextStyle {
     float pixelSize = 24;
@@ -38,6 +51,9 @@ public:
     virtual void drawText(std::string_view i_Text, Vec2 i_Anchor, const TextStyle& i_Style) = 0;
     // Width and height in pixels that drawText would cover.
     virtual Vec2 measureText(std::string_view i_Text, float i_PixelSize, bool i_Bold) = 0;
+    // Draws the picture stretched over i_Pixels, multiplied by i_Tint. Backends without
+    // pictures draw nothing.
+    virtual void drawImage(const Image& /*i_Image*/, const Rect& /*i_Pixels*/, Color /*i_Tint*/) {}
     // Limits later triangles and text to i_Pixels until changed; nullptr draws everywhere again.
     // The clip outlives endFrame, and beginFrame clears the whole target regardless of it.
     virtual void setClipRect(const Rect* /*i_Pixels*/) {}

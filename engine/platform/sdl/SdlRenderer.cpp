@@ -58,6 +58,8 @@ SdlRenderer::~SdlRenderer() {
     for (CachedText& entry : m_TextLru) {
         if (entry.texture) SDL_DestroyTexture(entry.texture);
     }
+    for (CachedImage& entry : m_Images)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
     for (CachedFont& entry : m_Fonts) TTF_CloseFont(entry.font);
     // Fonts must be closed before the library reference is released.
     if (m_TtfReady) TTF_Quit();
@@ -119,6 +121,49 @@ Vec2 SdlRenderer::measureText(std::string_view i_Text, float i_PixelSize, bool i
     int w = 0, h = 0;
     if (TTF_SizeUTF8(face, m_CString.c_str(), &w, &h) != 0) return {0.f, float(TTF_FontHeight(face))};
     return {float(w), float(h)};
+}
+
+void SdlRenderer::drawImage(const Image& i_Image, const Rect& i_Pixels, Color i_Tint) {
+    if (m_ClipEmpty || i_Image.empty() || i_Tint.a <= 0.f) return;
+    CachedImage* entry = nullptr;
+    for (CachedImage& e : m_Images)
+        if (e.id == i_Image.id) entry = &e;
+    if (entry && (entry->w != i_Image.width || entry->h != i_Image.height)) {
+        SDL_DestroyTexture(entry->texture);
+        entry->texture = nullptr;
+    }
+    if (!entry) {
+        if (m_Images.size() >= k_ImageTextures) {
+            auto oldest = std::min_element(m_Images.begin(), m_Images.end(), [](const CachedImage& a, const CachedImage& b) { return a.lastUse < b.lastUse; });
+            if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+            m_Images.erase(oldest);
+        }
+        m_Images.push_back({});
+        entry = &m_Images.back();
+        entry->id = i_Image.id;
+    }
+    if (!entry->texture) {
+        entry->texture = SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, i_Image.width, i_Image.height);
+        if (!entry->texture) {
+            static bool s_Reported = false;
+            if (!s_Reported) Log::error(std::string("a picture texture could not be made: ") + SDL_GetError());
+            s_Reported = true;
+            return;
+        }
+        SDL_SetTextureBlendMode(entry->texture, SDL_BLENDMODE_BLEND);
+        entry->w = i_Image.width;
+        entry->h = i_Image.height;
+        entry->version = i_Image.version + 1;
+    }
+    if (entry->version != i_Image.version) {
+        SDL_UpdateTexture(entry->texture, nullptr, i_Image.rgba.data(), i_Image.width * 4);
+        entry->version = i_Image.version;
+    }
+    entry->lastUse = ++m_ImageClock;
+    SDL_SetTextureColorMod(entry->texture, toByte(i_Tint.r), toByte(i_Tint.g), toByte(i_Tint.b));
+    SDL_SetTextureAlphaMod(entry->texture, toByte(i_Tint.a));
+    const SDL_FRect dst{i_Pixels.x, i_Pixels.y, i_Pixels.w, i_Pixels.h};
+    SDL_RenderCopyF(m_Renderer, entry->texture, nullptr, &dst);
 }
 
 void SdlRenderer::setClipRect(const Rect* i_Pixels) {

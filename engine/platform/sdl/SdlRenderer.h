@@ -39,6 +39,10 @@ public:
     void drawTriangles(std::span<const Vertex> i_Vertices) override;
     void drawText(std::string_view i_Text, Vec2 i_Anchor, const TextStyle& i_Style) override;
     Vec2 measureText(std::string_view i_Text, float i_PixelSize, bool i_Bold) override;
+    // One streaming texture per picture id (at most k_ImageTextures; the least recently drawn
+    // goes first), uploaded again only when the picture's version or size changes.
+    void drawImage(const Image& i_Image, const Rect& i_Pixels, Color i_Tint) override;
+    static constexpr size_t k_ImageTextures = 4;
     // Rounds outward to whole pixels and keeps to the target; a clip with nothing left inside the
     // target draws nothing (some SDL versions take an empty rectangle to mean no clip).
     void setClipRect(const Rect* i_Pixels) override;
@@ -94,6 +98,17 @@ private:
     size_t m_TextByteBudget;
     size_t m_TextBytes = 0;
     std::string m_Key;
+
+    struct CachedImage {
+        uint64_t id = 0;
+        uint64_t version = 0;
+        int w = 0;
+        int h = 0;
+        SDL_Texture* texture = nullptr;
+        unsigned long long lastUse = 0;
+    };
+    std::vector<CachedImage> m_Images;
+    unsigned long long m_ImageClock = 0;
 
     std::vector<SDL_Vertex> m_SdlVertices;
     std::string m_CString;
