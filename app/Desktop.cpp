@@ -6,7 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/display/Display.h"
 #include "engine/platform/sdl/SdlAudioOutput.h"
+#include "engine/platform/sdl/SdlUrlOpener.h"
 #include "engine/platform/sdl/SdlWindowPlatform.h"
+#include "engine/services/StorePage.h"
 #include "engine/services/Json.h"
 #include "engine/services/SettingsStore.h"
 #include "game/frame/Assets.h"
@@ -30,6 +32,10 @@ int runDesktop(const Options& i_Options) {
     config.seed = i_Options.seed;
     // On the desktop the advert stand-in fills, so videos and their rewards can be played through.
     config.adsNetwork.fill = true;
+    config.threadedVideo = true;
+    // Store pages open in the system browser; headless runs only trace them.
+    engine::SdlUrlOpener urlOpener;
+    engine::StorePage::setOpener(&urlOpener);
     config.screen = platform->renderer().size();
     // Made before the game so it outlives it: the game's quit runs while the device is open.
     engine::SdlAudioOutput audio;
@@ -58,6 +64,8 @@ int runDesktop(const Options& i_Options) {
         platform->delayUntilNextFrame(60);
     }
     game->quit();
+    game.reset();
+    engine::StorePage::setOpener(nullptr);
     return 0;
 }
 

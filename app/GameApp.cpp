@@ -19,6 +19,8 @@
 #include "game/frame/GameConfig.h"
 #include "game/frame/GameSounds.h"
 #include "game/frame/PlayerPrefs.h"
+#include "game/frame/PersistentData.h"
+#include "engine/platform/ffmpeg/FfmpegVideoDecoder.h"
 #include "game/frame/SoundManager.h"
 #include "game/objects/Field.h"
 
@@ -45,6 +47,8 @@ GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, en
     m_Store = engine::SettingsStore::open(i_Config.dataDir);
     engine::GameAnalytics::setDataFolder(engine::DataFolder(i_Config.dataDir));
     VarnokSDKSlim::PlayerPrefs::Bind(m_Store.get());
+    VarnokSDKSlim::PersistentData::SetRoot(i_Config.dataDir);
+    engine::VideoPlayback::setFactory(engine::FfmpegVideoDecoder::factory(i_Config.threadedVideo));
     m_Scene = std::make_unique<engine::Scene>();
     m_Display = std::make_unique<engine::Display>(*m_Scene, i_Renderer);
     m_Input = std::make_unique<engine::PointerInput>(*m_Scene);

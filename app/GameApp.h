@@ -30,6 +30,9 @@ struct GameAppConfig {
     // The simulated advert network before "ads_network.json" in the data folder is applied. No fill
     // by default, so runs and tests see adverts only when they ask for them.
     engine::sdk::SimulatedAdNetwork adsNetwork{.fill = false};
+    // Clips decode on a thread of their own (the window); otherwise in small slices inside the
+    // frame, so runs repeat exactly.
+    bool threadedVideo = false;
 };
 
 class GameApp {

@@ -13,6 +13,7 @@ set(ENGINE_PLATFORM_SDL_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlAudioOutput.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlRenderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlSoftwarePlatform.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlUrlOpener.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlWindowPlatform.cpp
 )
 set(ENGINE_PLATFORM_SDL_LIBS

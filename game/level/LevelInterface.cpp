@@ -28,6 +28,7 @@
 #include "game/ui/Revive.h"
 #include "game/ui/RewardEffectV4.h"
 #include "game/ui/inputs/ButtonInputBase.h"
+#include "game/level/MetaInterface.h"
 
 namespace VN::Game::Level {
 
@@ -479,6 +480,7 @@ InterfaceObjects BuildInterface(GameObject* i_Canvas, VarnokSDKSlim::GameManager
     buildLevelFail(popups);
     buildBuyItem(popups);
     out.congratulationCoins = buildCongratulationCoins(popups, out.coinCounterIcon);
+    BuildMetaInterface(i_Canvas, screens->find("ScreenGame")->find("Hud"), popups, out.coinCounterIcon);
     buildSettingsPanel(i_Canvas, gear);
     // One registry over both groups of screens.
     GameObject* registry = fullScreen(i_Canvas, "MenuScreensRefs");

@@ -117,6 +117,7 @@ void Trace::connectAll() {
     });
 
     m_Connections += engine::GameAnalytics::onEvent.connect([this](const engine::GameAnalytics::Record& r) { write("Analytics", r); });
+    connectMeta();
 }
 
 void Trace::snapshot() {

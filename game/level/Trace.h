@@ -18,6 +18,8 @@ public:
     void connectAll();
     // Writes one line: {"f":..,"t":..,"e":i_Name, ...i_Args}.
     void write(const std::string& i_Name, const nlohmann::ordered_json& i_Args = nlohmann::ordered_json::object());
+    // Subscribes to the meta features' events (tasks, sign-in, prompts, promotion, files).
+    void connectMeta();
     // Writes the state of the live board.
     void snapshot();
     void close();

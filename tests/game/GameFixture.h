@@ -18,6 +18,7 @@
 #include "game/objects/Cell.h"
 #include "game/objects/Field.h"
 #include "game/frame/GameConfig.h"
+#include "game/frame/ModalQueue.h"
 #include "game/managers/CongratulationManager.h"
 #include "game/managers/HealthManager.h"
 
@@ -57,6 +58,8 @@ protected:
         frames(30);  // the welcome screen closes
         // Board and flow tests play on without the reward screens; reward tests switch them on.
         if (auto* rewards = m_App->scene().findObjectOfType<VN::Game::Managers::CongratulationManager>()) rewards->setEnabled(m_RewardScreens);
+        // The prompts that open by themselves (rate-us, sign-in) wait in the queue likewise.
+        if (auto* prompts = m_App->scene().findObjectOfType<VarnokSDKSlim::ModalQueue>()) prompts->setEnabled(m_RewardScreens);
     }
 
     bool m_RewardScreens = false;
