@@ -1,5 +1,7 @@
 #include "app/GameApp.h"
 
+#include <functional>
+
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/display/Camera.h"
@@ -122,8 +124,18 @@ engine::Vec2 GameApp::cellScreenPosition(int i_X, int i_Y) const {
 }
 
 std::optional<engine::Vec2> GameApp::pressablePosition(const std::string& i_Name) const {
-    engine::GameObject* g = m_Scene->find(i_Name);
-    if (!g || !g->activeInHierarchy()) return std::nullopt;
+    // The first shown object of that name: rows of a list may share their buttons' names.
+    std::function<engine::GameObject*(engine::GameObject*)> shown = [&](engine::GameObject* i_Object) -> engine::GameObject* {
+        if (!i_Object->activeSelf() || i_Object->isDestroyed()) return nullptr;
+        if (i_Object->name == i_Name) return i_Object;
+        for (auto* child : i_Object->transform().children())
+            if (auto* found = shown(child)) return found;
+        return nullptr;
+    };
+    engine::GameObject* g = nullptr;
+    for (auto* root : m_Scene->roots())
+        if ((g = shown(root))) break;
+    if (!g) return std::nullopt;
     if (auto* rect = g->getComponent<engine::RectTransform>()) {
         const engine::Rect r = rect->screenRect();
         return r.center();

@@ -184,8 +184,8 @@ VN::Game::UI::TaskRowGraphic* taskGraphic(GameObject* i_Row, VN::Game::UI::TaskR
         });
         return graphic;
     }
-    if (!cash) coinIcon(g, {250, 0}, 56);
-    graphic->m_Reward = uiText(g, "Reward", {cash ? 300.f : 330.f, 0}, 44.f, cash ? k_Palette.cash : k_Palette.coin, "", 160);
+    if (!cash) coinIcon(g, {232, 0}, 56);
+    graphic->m_Reward = uiText(g, "Reward", {cash ? 300.f : 325.f, 0}, 44.f, cash ? k_Palette.cash : k_Palette.coin, "", 160);
     return graphic;
 }
 

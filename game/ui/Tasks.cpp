@@ -40,7 +40,9 @@ void TaskRowGraphic::SetReward(const std::string& i_Text) {
 void TaskRowGraphic::SetFill(float i_Fraction) {
     auto* fill = m_ProgressFill.get();
     if (!fill) return;
-    const float width = m_ProgressFillWidth * std::clamp(i_Fraction, 0.f, 1.f);
+    float width = m_ProgressFillWidth * std::clamp(i_Fraction, 0.f, 1.f);
+    // A rounded bar is never narrower than it is high.
+    if (width > 0) width = std::max(width, std::min(fill->sizeDelta().y, m_ProgressFillWidth));
     fill->setSizeDelta({width, fill->sizeDelta().y});
     fill->setAnchoredPosition({-m_ProgressFillWidth * 0.5f + width * 0.5f, fill->anchoredPosition().y});
     fill->gameObject().setActive(width > 0.5f);
