@@ -401,7 +401,7 @@ void buildCrossPromo(GameObject* i_Canvas) {
     auto* video = screenObject->addComponent<engine::VideoSurface>();
     videoObject->addComponent<engine::Button>()->pressedScale = 0.97f;
     uiText(slide, "AdLabel", {-440, 120}, 24.f, Color::rgb(0xFFD23F), "AD", 60);
-    uiText(slide, "AppName", {210, 80}, 52.f, Color::white(), "NUMBER TILES", 520);
+    uiText(slide, "AppName", {185, 80}, 48.f, Color::white(), "NUMBER TILES", 480);
     auto* promo = uiText(slide, "Promotext", {210, 15}, 32.f, k_Palette.label, "", 540);
     engine::Button* play = button(slide, "CrossPromoVid.onPlay", {210, -75}, {300, 100}, Color::rgb(0x3DD68C), "PLAY", 52.f);
     engine::Button* close = button(slide, "CrossPromoVid.closeWindow", {455, 100}, {70, 70}, k_Palette.neutral, "X", 40.f);

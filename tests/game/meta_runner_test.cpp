@@ -129,4 +129,27 @@ TEST_F(MetaRunner, OnASecondLaunchThePanelPlaysItsClipAndTracesThePageItWouldOpe
     EXPECT_NE(b.find(R"("e":"CrossPromoClosed")"), std::string::npos);
 }
 
+TEST_F(MetaRunner, TheRatePromptWaitsForTheRewardScreenThenFiveStarsOpenTheStorePage) {
+    // Five new highest numbers, each taken plainly on its reward screen; the sixth level's
+    // completion asks for the prompt.
+    std::string text = "wait 0.6\npress ButtonPlay\nwait 0.6\n";
+    for (int h = 5; h < 10; ++h) {
+        const std::string n = std::to_string(h), below = std::to_string(h - 1);
+        text += "board " + n + " " + n + " " + below + " 1 2  1 2 1 2 1  2 1 2 1 2  1 2 1 2 1  2 1 2 1 2\ntap 2 4\nrest\nwait 1.5\n";
+        text += "press CongratulationCoinsController.ClaimSimpleDown\nwait 3\n";
+    }
+    text += "wait 1\npress RateUsPopUp.ButtonYesOnClick\npress RateUsPopUp.StarButtonOnClick5\npress RateUsPopUp.ButtonYesOnClick\n";
+    text += "press RateUsPopUp.ButtonNoOnClick\nwait 0.5\n";
+    scripts["rate"] = text;
+    // The last press finds the prompt closed: the run stops there.
+    EXPECT_EQ(run(args("rate", "a.jsonl")), 2);
+    const std::string a = readFile(fs::path(dir) / "a.jsonl");
+    const size_t shown = a.find(R"("e":"RateUsShown","Level":6)");
+    ASSERT_NE(shown, std::string::npos);
+    EXPECT_LT(a.rfind(R"("e":"ScreenClosed","screen":"ScreenCongratulationCoins")"), shown) << "the prompt came after the reward screen";
+    EXPECT_NE(a.find(R"("e":"RateUsAnswer","Answer":"Yes","Stars":5)"), std::string::npos);
+    EXPECT_EQ(countOf(a, "\"RateUsAnswer\""), 1u);
+    EXPECT_NE(a.find(R"("e":"OpenURL","Url":"https://play.google.com/store/apps/details?id=com.varnok.mergeboard")"), std::string::npos);
+}
+
 }  // namespace
