@@ -236,7 +236,10 @@ void buildTasks(GameObject* i_Hud, GameObject* i_Popups, engine::Ref<RectTransfo
     content->m_TemplatesData.TaskRow = buildTaskRow;
     engine::Button* close = button(box, "ScreenTasks.Close", {400, 630}, {96, 96}, k_Palette.neutral, "X", 56.f);
     engine::Ref<VN::Game::UI::ScreenTasks> screenRef(tasks);
-    close->onClick.connectForever([screenRef] {
+    engine::Ref<VN::Game::UI::TaskContent> contentRef(content);
+    // The list stays up until a claim's coins have all flown, so none is lost on the way.
+    close->onClick.connectForever([screenRef, contentRef] {
+        if (auto* c = contentRef.get(); c && c->IsClaiming()) return;
         if (auto* s = screenRef.get()) s->CloseTryAnim();
     });
 

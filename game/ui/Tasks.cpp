@@ -162,6 +162,14 @@ void TaskContent::onEnable() {
     }
 }
 
+bool TaskContent::IsClaiming() const {
+    auto* root = m_Root.get();
+    if (!root) return false;
+    std::vector<TaskRow*> rows;
+    root->gameObject().getComponentsInChildren(rows, false);
+    return std::any_of(rows.begin(), rows.end(), [](TaskRow* r) { return !r->m_IsInputWorks; });
+}
+
 engine::Routine TaskContent::scrollTo(engine::Ref<engine::RectTransform> i_Row) {
     // The rows are placed by the next layout pass.
     co_await engine::NextFrame{};

@@ -74,6 +74,9 @@ public:
     // The row scrolled to by the last build (-1: none); kept for tests and the trace.
     int m_ScrolledRow = -1;
 
+    // A row's claim is under way (its video is up or its reward flies).
+    bool IsClaiming() const;
+
 protected:
     void onEnable() override;
 

@@ -199,6 +199,8 @@ TEST_F(TasksTest, AClaimIsPaidOnceByVideoAndAFailedVideoChangesNothing) {
     press("TaskRow.DownClaim");
     press("TaskRow.DownClaim");
     ASSERT_TRUE(framesUntil([&] { return !events("TaskClaimed").empty(); }, 10));
+    press("ScreenTasks.Close");
+    EXPECT_TRUE(find<VN::Game::UI::ScreenTasks>()->IsOpen()) << "the list stays while the coins fly";
     frames(180);
     EXPECT_EQ(events("TaskClaimed").size(), 1u);
     EXPECT_EQ(events("TaskClaimed")[0]["Reward"], "Coins");
