@@ -10,6 +10,7 @@
 #include "game/frame/ModalQueue.h"
 #include "game/frame/PlayerPrefs.h"
 #include "game/frame/RemoteSettings.h"
+#include "game/frame/StorageManager.h"
 
 namespace VarnokSDKSlim {
 
@@ -166,6 +167,16 @@ void RateUsPopUp::OpenStorePage() {
     const std::string id = settings ? engine::StorePage::appIdOfUrl(settings->General.StorePageLink) : std::string();
     if (!engine::StorePage::openAppPage(id)) return;
     if (auto* analytics = AnalyticsManager::Instance()) analytics->LogEvent("OpenStoreURL", id, "None", 0);
+}
+
+bool FeedbackPopupOpenBasicLogic::ShouldOpen() {
+    auto* storage = StorageManager::Instance();
+    if (!storage) return false;
+    const int level = storage->CurrentLevel();
+    if (std::find(OpenOnLevels.begin(), OpenOnLevels.end(), level) == OpenOnLevels.end()) return false;
+    if (PlayerPrefs::HasKey(k_LastLevelShownKey) && PlayerPrefs::GetInt(k_LastLevelShownKey) == level) return false;
+    PlayerPrefs::SetInt(k_LastLevelShownKey, level);
+    return true;
 }
 
 }  // namespace VarnokSDKSlim

@@ -87,4 +87,19 @@ private:
     engine::ConnectionList m_ButtonConnections;
 };
 
+// Whether a feedback prompt should open now. Nothing in the game asks yet.
+class FeedbackPopupOpenLogicBase {
+public:
+    virtual ~FeedbackPopupOpenLogicBase() = default;
+    virtual bool ShouldOpen() = 0;
+};
+
+// Opens once on each listed level (the current level, counted from 0).
+class FeedbackPopupOpenBasicLogic : public FeedbackPopupOpenLogicBase {
+public:
+    static constexpr const char* k_LastLevelShownKey = "FeedbackPopupOpenBasicLogic_LastLevelShown";
+    std::vector<int> OpenOnLevels;
+    bool ShouldOpen() override;
+};
+
 }  // namespace VarnokSDKSlim

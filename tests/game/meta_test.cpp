@@ -375,6 +375,19 @@ TEST_F(RateUsTest, ThePromptWaitsForTheRewardScreenToClose) {
     EXPECT_TRUE(framesUntil([&] { return prompt->IsOpen(); }, 2));
 }
 
+TEST_F(RateUsTest, TheFeedbackRuleOpensOncePerListedLevel) {
+    VarnokSDKSlim::FeedbackPopupOpenBasicLogic rule;
+    rule.OpenOnLevels = {2, 4};
+    auto* storage = StorageManager::Instance();
+    storage->SetCurrentLevel(2);
+    EXPECT_TRUE(rule.ShouldOpen());
+    EXPECT_FALSE(rule.ShouldOpen());
+    storage->SetCurrentLevel(3);
+    EXPECT_FALSE(rule.ShouldOpen());
+    storage->SetCurrentLevel(4);
+    EXPECT_TRUE(rule.ShouldOpen());
+}
+
 // ---------------------------------------------------------------------------- cross-promotion
 
 using CrossPromoTest = MetaTest;
