@@ -142,6 +142,7 @@ void Trace::snapshot() {
     a["coinCount"] = VN::Game::Managers::CoinManager::Instance().CoinCount();
     a["level"] = VarnokSDKSlim::StorageManager::Instance()->CurrentLevel();
     a["maxIndex"] = field ? field->MaxCellIndex() : 0;
+    a["signInDay"] = VarnokSDKSlim::StorageManager::Instance()->SignInDay();
     write("Board", a);
 }
 
