@@ -146,7 +146,7 @@ TScreen* screen(GameObject* i_Parent, std::vector<E> i_Hide) {
 
 // ----------------------------------------------------------------------------------- tasks
 
-constexpr Vec2 k_TaskRowSize{820, 150};
+constexpr Vec2 k_TaskRowSize{820, 146};
 
 VN::Game::UI::TaskRowGraphic* taskGraphic(GameObject* i_Row, VN::Game::UI::TaskRowGraphic::eTypeGraphic i_Type, VN::Game::UI::TaskRow* i_Owner) {
     using T = VN::Game::UI::TaskRowGraphic::eTypeGraphic;
@@ -174,7 +174,7 @@ VN::Game::UI::TaskRowGraphic* taskGraphic(GameObject* i_Row, VN::Game::UI::TaskR
         return graphic;
     }
     if (completed) {
-        engine::Button* claim = button(g, "TaskRow.DownClaim", {300, 0}, {220, 100}, k_Palette.claim, "", 40.f);
+        engine::Button* claim = button(g, "TaskRow.DownClaim", {290, 0}, {210, 96}, k_Palette.claim, "", 40.f);
         videoMark(&claim->gameObject(), {-70, 0}, 44);
         if (!cash) coinIcon(&claim->gameObject(), {-20, 0}, 40);
         graphic->m_Reward = uiText(&claim->gameObject(), "Reward", {cash ? 20.f : 50.f, 0}, 40.f, k_Palette.text, "", 140);
@@ -234,6 +234,8 @@ void buildTasks(GameObject* i_Hud, GameObject* i_Popups, engine::Ref<RectTransfo
     content->m_ClaimCoinsTarget = i_CoinTarget;
     content->m_ClaimPayPalTarget = i_CoinTarget;
     content->m_TemplatesData.TaskRow = buildTaskRow;
+    // The list's scroll leaves 30 units above the row it brings up: nothing of the row before.
+    content->m_RowSpacing = 30;
     engine::Button* close = button(box, "ScreenTasks.Close", {400, 630}, {96, 96}, k_Palette.neutral, "X", 56.f);
     engine::Ref<VN::Game::UI::ScreenTasks> screenRef(tasks);
     engine::Ref<VN::Game::UI::TaskContent> contentRef(content);
@@ -284,8 +286,8 @@ VN::Game::UI::DailySignRowGraphic* signGraphic(GameObject* i_Row, VN::Game::UI::
         uiText(mark, "Text", {0, 0}, 34.f, k_Palette.text, "DONE", 160);
     } else if (i_Type == T::Current) {
         engine::Button* claim = button(g, "DailySignRow.DownClaim", {270, 0}, {200, 100}, k_Palette.claim, "", 40.f);
-        videoMark(&claim->gameObject(), {-55, 0}, 40);
-        uiText(&claim->gameObject(), "Label", {25, 0}, 38.f, k_Palette.text, "CLAIM", 130);
+        videoMark(&claim->gameObject(), {-62, 0}, 36);
+        uiText(&claim->gameObject(), "Label", {22, 0}, 36.f, k_Palette.text, "CLAIM", 130);
         engine::Ref<VN::Game::UI::DailySignRow> owner(i_Owner);
         claim->onClick.connectForever([owner] {
             if (auto* row = owner.get()) row->DownClaim();
@@ -319,6 +321,7 @@ void buildDailySignin(GameObject* i_Popups) {
     content->m_Root = viewport(box, {0, -90}, {800, 960});
     content->m_Self = box->getComponent<RectTransform>();
     content->m_TemplatesData.DailySignRow = buildSignRow;
+    content->m_RowSpacing = 30;
     if (auto* rewards = VN::Game::Managers::CongratulationManager::Instance()) content->m_CongratulationManager = rewards;
 }
 
