@@ -197,7 +197,7 @@ TEST_F(AdsTest, RewardedVideoOutcomesReachTheCallerAndTheBookkeepingOnlyOnSucces
     const std::vector<VideoCase> cases = {
         {"watched to the end", true, eAdOutcome::Reward, true, "reward", true},
         {"closed early", true, eAdOutcome::CloseEarly, false, "closed", false},
-        {"failed to play", true, eAdOutcome::Fail, std::nullopt, "failed", false},
+        {"failed to play", true, eAdOutcome::Fail, false, "failed", false},
         {"nothing loaded", false, eAdOutcome::Reward, std::nullopt, "not-loaded", false},
     };
     auto* sound = VarnokSDKSlim::SoundManager::Instance();
@@ -215,7 +215,8 @@ TEST_F(AdsTest, RewardedVideoOutcomesReachTheCallerAndTheBookkeepingOnlyOnSucces
 
         std::optional<bool> heard;
         VN::Game::Managers::AdsHelperManager::Instance()->ShowRewardVideo("RV_Revive", [&](bool r) { heard = r; });
-        EXPECT_EQ(sound->IsMusicMuted(), c.fill) << "music is off while a video is asked for";
+        EXPECT_EQ(sound->MusicSource->isMuted(), c.fill) << "music is off while a video is asked for";
+        EXPECT_FALSE(sound->IsMusicMuted()) << "the player's stored switch stays on, so a game closed during a video keeps its music";
         if (c.fill && c.outcome != eAdOutcome::Fail) {
             ASSERT_TRUE(kit().isShowing());
             EXPECT_EQ(kit().showing()->entry, "RV_Revive");
