@@ -89,10 +89,12 @@ TEST_F(OneChoiceRun, TheCoinsRewardPaysOneClaimOnly) {
         {"the plain claim twice", "press CongratulationCoinsController.ClaimSimpleDown\npress CongratulationCoinsController.ClaimSimpleDown\n",
          20, 0},
     };
+    // Coins from the board's own coin tiles come on top of the claims.
+    const int boardCoins = lastBoard(play(reward + "wait 7\nsnapshot\n"))["coinCount"];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto trace = play(reward + c.presses + "wait 6\nsnapshot\n");
-        EXPECT_EQ(lastBoard(trace)["coinCount"], c.paid);
+        EXPECT_EQ(lastBoard(trace)["coinCount"].get<int>() - boardCoins, c.paid);
         int requests = 0;
         for (auto& e : trace) requests += e["e"] == "AdRequest" && e["placement"] == "RV_CongratulationCoins";
         EXPECT_EQ(requests, c.videos);
@@ -104,7 +106,9 @@ TEST_F(OneChoiceRun, AFailedVideoLeavesTheCoinsRewardOpenForAnotherChoice) {
                                "ads outcome fail\npress CongratulationCoinsController.ClaimRewardDown\nwait 0.3\n"
                                "press CongratulationCoinsController.ClaimSimpleDown\nwait 6\nsnapshot\n";
     const auto trace = play(script);
-    EXPECT_EQ(lastBoard(trace)["coinCount"], 20) << "the plain claim shows at once after the failed video and pays";
+    int claimed = 0;
+    for (auto& e : trace) claimed += e["e"] == "CoinPickUpListeners" && e["CoinAdd"].get<int>() > 1 ? e["CoinAdd"].get<int>() : 0;
+    EXPECT_EQ(claimed, 20) << "the plain claim shows at once after the failed video and pays";
 }
 
 TEST_F(OneChoiceRun, TheReviveOfferTakesOneAnswer) {
