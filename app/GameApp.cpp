@@ -128,4 +128,16 @@ std::optional<engine::Vec2> GameApp::pressablePosition(const std::string& i_Name
     return std::nullopt;
 }
 
+std::optional<std::string> GameApp::pressCover(const std::string& i_Name) {
+    engine::GameObject* target = m_Scene->find(i_Name);
+    auto position = pressablePosition(i_Name);
+    if (!target || !position) return std::nullopt;
+    engine::GameObject* hit = m_Input->raycast(*position);
+    for (engine::GameObject* g = hit; g; g = g->parent())
+        if (g == target) return std::nullopt;
+    if (!hit) return std::string("nothing pressable");
+    engine::GameObject* parent = hit->parent();
+    return parent ? parent->name + "/" + hit->name : hit->name;
+}
+
 }  // namespace app

@@ -60,6 +60,10 @@ public:
     engine::Vec2 cellScreenPosition(int i_X, int i_Y) const;
     // Screen position of an active, pressable object of that name; nullopt when there is none.
     std::optional<engine::Vec2> pressablePosition(const std::string& i_Name) const;
+    // What a press at the named object's centre would reach instead of it (a fade, the input
+    // blocker, a panel above it), as "Parent/Object"; nullopt when the object or something
+    // inside it takes the press.
+    std::optional<std::string> pressCover(const std::string& i_Name);
 
 private:
     // Channels onto the output for the sound manager, the stored mute switches, then the music.

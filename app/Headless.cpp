@@ -137,6 +137,10 @@ private:
                     o_Error = "no active object named '" + c.name + "' to press";
                     return false;
                 }
+                if (auto cover = m_App->pressCover(c.name)) {
+                    o_Error = "'" + c.name + "' cannot be pressed: " + *cover + " covers it";
+                    return false;
+                }
                 click(*position);
                 return true;
             }
@@ -169,7 +173,7 @@ private:
                         const size_t i = static_cast<size_t>(row * 5 + x);
                         cell->Init(c.cells[i] - 1, c.coins[i], {x, y});
                     }
-                field->startHelpAnimation();
+                field->BoardReplaced();
                 return true;
             }
             case K::Store: {
