@@ -20,6 +20,7 @@
 #include "game/ui/Buttons.h"
 #include "game/ui/CanvasFade.h"
 #include "game/ui/ClaimPanel.h"
+#include "game/ui/FlightLayer.h"
 #include "game/ui/CongratulationCoins.h"
 #include "game/ui/Items.h"
 #include "game/ui/CoinEarnSpawner.h"
@@ -478,12 +479,14 @@ InterfaceObjects BuildInterface(GameObject* i_Canvas, VarnokSDKSlim::GameManager
     blockerRoot->addComponent<Sprite>(eShape::RoundedRect, Vec2{1, 1}, Color::clear())->raycastTarget = true;
     blocker->addComponent<VN::Game::UI::BlockInput>()->m_Root = blockerRoot;
 
+    GameObject* flights = VN::Game::UI::BuildFlightLayer(i_Canvas);
+    engine::Ref<RectTransform> coinFlightTarget = VN::Game::UI::BuildFlightTarget(flights, out.coinCounterIcon);
     GameObject* popups = fullScreen(i_Canvas, "Popups");
     buildWelcome(popups);
     buildRevive(popups);
     buildLevelFail(popups);
     buildBuyItem(popups);
-    out.congratulationCoins = buildCongratulationCoins(popups, out.coinCounterIcon);
+    out.congratulationCoins = buildCongratulationCoins(popups, coinFlightTarget);
     buildSettingsPanel(i_Canvas, gear);
     // One registry over both groups of screens.
     GameObject* registry = fullScreen(i_Canvas, "MenuScreensRefs");
@@ -491,6 +494,11 @@ InterfaceObjects BuildInterface(GameObject* i_Canvas, VarnokSDKSlim::GameManager
     popups->setParent(registry);
     registry->transform().setSiblingIndex(1);
     registry->addComponent<VarnokSDKSlim::MenuScreensRefs>();
+    // Combo texts float over the board but under every pop-up.
+    effects->setParent(registry);
+    effects->transform().setSiblingIndex(1);
+    // Reward icons fly above the pop-ups' dimming into the coin counter.
+    flights->transform().setAsLastSibling();
 
     GameObject* fadeObject = fullScreen(i_Canvas, "CanvasFade");
     auto* fadeImage = fadeObject->addComponent<Sprite>(eShape::RoundedRect, Vec2{1, 1}, VarnokSDKSlim::GameConfig::Instance()->FadeData.Color);

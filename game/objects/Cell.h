@@ -168,12 +168,14 @@ protected:
 private:
     void killAllTweens();
     void setItemFlag(bool i_On);
+    // Seconds of the fall to i_Position before the tile enters the board from above.
+    float spawnFadeDelay(CellPosition i_Position) const;
     bool m_ItemFlag = false;
     engine::TweenHandle m_ItemPulse;
     engine::TweenHandle m_HammerTweens;
     engine::TweenHandle m_FailTweens;
     engine::TweenHandle m_FallTween;
-    engine::TweenHandle m_SpawnFadeTweens[4];
+    engine::TweenHandle m_SpawnFadeTweens[5];
 };
 
 }  // namespace VN::Game::Objects
