@@ -15,6 +15,7 @@
 #include "game/frame/GameManager.h"
 #include "game/frame/MenuManager.h"
 #include "game/managers/HealthManager.h"
+#include "game/ui/BannerLift.h"
 #include "game/ui/BoardFeedback.h"
 #include "game/ui/AdOverlay.h"
 #include "game/ui/Buttons.h"
@@ -355,6 +356,10 @@ void boosterSymbol(GameObject* i_Parent, const BoosterArt& i_Art, float i_Size) 
 
 void buildBoosterRow(GameObject* i_Parent) {
     GameObject* row = uiObject(i_Parent, "Boosters", {0.5f, 0.f}, {0, 190}, {900, 170});
+    // The booster row rises above a shown banner.
+    auto* lift = row->addComponent<VN::Game::UI::BannerLift>();
+    lift->m_Gap = 50.f;
+    lift->m_ScaleWithBanner = 0.8f;
     for (int i = 0; i < 3; ++i) {
         const BoosterArt& art = k_Boosters[i];
         GameObject* icon = uiObject(row, art.name, {0.5f, 0.5f}, {-260.f + 260.f * i, 0}, {160, 160});

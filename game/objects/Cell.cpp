@@ -65,7 +65,13 @@ void Cell::awake() {
 void Cell::SetIndex(int i_Index) {
     m_Index = i_Index;
     const engine::Color front = settings().CellColors.GetColor(m_Index);
-    if (auto* f = m_Front.get()) f->setColor(front);
+    const bool rich = m_Index >= m_RichFromIndex;
+    if (auto* f = m_Front.get()) {
+        f->setColor(front);
+        f->outline = rich ? m_RichRim : m_PlainRim;
+    }
+    if (auto* g = m_Rich.get()) g->setActive(rich);
+    if (auto* g = m_Crown.get()) g->setActive(m_Index >= m_CrownFromIndex);
     if (auto* ring = m_MergeIndexUp.get()) ring->setColor(front.withAlpha(ring->color().a));
     if (auto* text = m_CellText.get()) {
         const std::string shown = std::to_string(m_Index + 1);
