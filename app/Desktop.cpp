@@ -29,6 +29,7 @@ int runDesktop(const Options& i_Options) {
     GameAppConfig config;
     config.dataDir = i_Options.dataDir.empty() ? engine::SettingsStore::defaultDataDir("merge-game") : i_Options.dataDir;
     config.seed = LaunchSeed(i_Options.seed);
+    config.loadingScreen = true;
     // On the desktop the advert stand-in fills, so videos and their rewards can be played through.
     config.adsNetwork.fill = true;
     config.screen = platform->renderer().size();

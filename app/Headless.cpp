@@ -41,6 +41,7 @@ public:
         config.dataDir = m_Options.dataDir.empty() ? engine::SettingsStore::defaultDataDir("merge-game") : m_Options.dataDir;
         config.seed = m_Options.seed;
         config.screen = {m_Options.width, m_Options.height};
+        config.loadingScreen = m_Options.loadingScreen;
         try {
             // Frames are only drawn when a picture is asked for.
             m_App = std::make_unique<GameApp>(config, nullptr);
