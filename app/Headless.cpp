@@ -210,7 +210,9 @@ private:
             return false;
         }
         if (!m_ClaimPanel) {
-            engine::GameObject* icon = m_App->scene().find("CoinIcon");
+            // The counter's stand-in above the pop-ups, as the reward screens fly into it.
+            engine::GameObject* icon = m_App->scene().find("CoinIconFlights");
+            if (!icon) icon = m_App->scene().find("CoinIcon");
             auto* canvas = m_App->level().canvas.get();
             if (!icon || !canvas) {
                 o_Error = "the level has no coin counter to claim into";
