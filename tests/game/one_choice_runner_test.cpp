@@ -101,6 +101,23 @@ TEST_F(OneChoiceRun, TheCoinsRewardPaysOneClaimOnly) {
     }
 }
 
+TEST_F(OneChoiceRun, TheCoinsRewardsTimerStopsWithTheVideoClaim) {
+    // The plain claim shows after 1 s; a video claim at 0.3 s takes the choice first.
+    const std::string script = std::string(k_Start) + "board 5 5 4 1 2  3 4 1 2 3  1 2 3 4 1  3 4 1 2 3  1 2 3 4 1\ntap 2 4\nrest\nwait 0.3\n" +
+                               "press CongratulationCoinsController.ClaimRewardDown\nwait 1\n"
+                               "press CongratulationCoinsController.ClaimSimpleDown\n";
+    const std::string run = dir + "/timer";
+    fs::copy(dir + "/data", run);
+    std::ofstream(run + "/script.txt") << script;
+    const std::string command = std::string(MERGE_GAME_BINARY) + " --headless --seed 3 --data-dir " + run + " --script " + run +
+                                "/script.txt >/dev/null 2>" + run + "/err.txt";
+    const int raw = std::system(command.c_str());
+    std::ifstream errors(run + "/err.txt");
+    const std::string err((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2);
+    EXPECT_NE(err.find("no active object named 'CongratulationCoinsController.ClaimSimpleDown'"), std::string::npos) << err;
+}
+
 TEST_F(OneChoiceRun, AFailedVideoLeavesTheCoinsRewardOpenForAnotherChoice) {
     const std::string script = std::string(k_Start) + "board 5 5 4 1 2  3 4 1 2 3  1 2 3 4 1  3 4 1 2 3  1 2 3 4 1\ntap 2 4\nrest\nwait 0.3\n" +
                                "ads outcome fail\npress CongratulationCoinsController.ClaimRewardDown\nwait 0.3\n"
