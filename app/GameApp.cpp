@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/core/LevelLoading.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/display/Camera.h"
@@ -24,6 +25,7 @@
 #include "game/frame/PersistentData.h"
 #include "engine/platform/ffmpeg/FfmpegVideoDecoder.h"
 #include "game/frame/SoundManager.h"
+#include "game/level/StartScreens.h"
 #include "game/objects/Field.h"
 
 namespace app {
@@ -33,6 +35,15 @@ namespace {
 constexpr float k_MusicVolume = 0.35f;
 
 }  // namespace
+
+// Nothing of the main level is loaded ahead: it is built in the frame its activation is allowed,
+// so it reports itself loaded (0.9) at once.
+class GameApp::MainLevelLoad : public engine::LevelLoadOperation {
+public:
+    float progress() const override { return done ? 1.f : 0.9f; }
+    bool isDone() const override { return done; }
+    bool done = false;
+};
 
 GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, engine::AudioOutput* i_Audio) {
     if (!i_Audio) {
@@ -51,12 +62,42 @@ GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, en
     VarnokSDKSlim::PlayerPrefs::Bind(m_Store.get());
     VarnokSDKSlim::PersistentData::SetRoot(i_Config.dataDir);
     engine::VideoPlayback::setFactory(engine::FfmpegVideoDecoder::factory(i_Config.threadedVideo));
-    m_Scene = std::make_unique<engine::Scene>();
-    m_Display = std::make_unique<engine::Display>(*m_Scene, i_Renderer);
-    m_Input = std::make_unique<engine::PointerInput>(*m_Scene);
+    m_Renderer = i_Renderer;
     startAdvertisingKit(i_Config);
+    if (i_Config.loadingScreen) {
+        // The loading screen is a level of its own; it asks for the main level and lets it in.
+        newScene();
+        engine::LevelLoading::setLoader([this](const std::string& i_Name) -> std::shared_ptr<engine::LevelLoadOperation> {
+            if (i_Name != VN::Game::Level::k_MainLevelName) return nullptr;
+            m_PendingLevel = std::make_shared<MainLevelLoad>();
+            return m_PendingLevel;
+        });
+        VN::Game::Level::BuildLoadingScreen(*m_Scene);
+        m_IsLoading = true;
+        return;
+    }
+    newScene();
     m_Level = VN::Game::Level::BuildLevel(*m_Scene);
     startSound();
+}
+
+void GameApp::newScene() {
+    m_Input.reset();
+    m_Display.reset();
+    m_Scene.reset();
+    m_Scene = std::make_unique<engine::Scene>();
+    m_Display = std::make_unique<engine::Display>(*m_Scene, m_Renderer);
+    m_Input = std::make_unique<engine::PointerInput>(*m_Scene);
+}
+
+void GameApp::switchToMainLevel() {
+    std::shared_ptr<MainLevelLoad> load = std::move(m_PendingLevel);
+    engine::LevelLoading::setLoader(nullptr);
+    newScene();
+    m_Level = VN::Game::Level::BuildLevel(*m_Scene);
+    startSound();
+    load->done = true;
+    m_IsLoading = false;
 }
 
 void GameApp::startAdvertisingKit(const GameAppConfig& i_Config) {
@@ -84,6 +125,7 @@ void GameApp::startSound() {
 }
 
 GameApp::~GameApp() {
+    engine::LevelLoading::setLoader(nullptr);
     m_Scene.reset();
     // The kit outlives the game; nothing of this game may stay registered with it.
     engine::sdk::BasaltSDK::instance().reset();
@@ -100,6 +142,7 @@ void GameApp::frame(double i_Seconds) {
     // The kit's callbacks arrive between frames, on this thread, in real time.
     engine::sdk::BasaltSDK::instance().update(static_cast<float>(i_Seconds));
     m_Scene->frame(i_Seconds);
+    if (m_PendingLevel && m_PendingLevel->allowSceneActivation) switchToMainLevel();
     // Without a device the sounds still run their course, so finished ones are let go.
     if (m_OwnedAudio) {
         m_MixCarry += i_Seconds * 44100.0;
@@ -123,8 +166,8 @@ engine::Vec2 GameApp::cellScreenPosition(int i_X, int i_Y) const {
     return camera->worldToScreen({world.x, world.y, 0});
 }
 
-std::optional<engine::Vec2> GameApp::pressablePosition(const std::string& i_Name) const {
-    // The first shown object of that name: rows of a list may share their buttons' names.
+// The first shown object of that name: rows of a list may share their buttons' names.
+engine::GameObject* GameApp::shownObject(const std::string& i_Name) const {
     std::function<engine::GameObject*(engine::GameObject*)> shown = [&](engine::GameObject* i_Object) -> engine::GameObject* {
         if (!i_Object->activeSelf() || i_Object->isDestroyed()) return nullptr;
         if (i_Object->name == i_Name) return i_Object;
@@ -132,9 +175,13 @@ std::optional<engine::Vec2> GameApp::pressablePosition(const std::string& i_Name
             if (auto* found = shown(child)) return found;
         return nullptr;
     };
-    engine::GameObject* g = nullptr;
     for (auto* root : m_Scene->roots())
-        if ((g = shown(root))) break;
+        if (auto* g = shown(root)) return g;
+    return nullptr;
+}
+
+std::optional<engine::Vec2> GameApp::pressablePosition(const std::string& i_Name) const {
+    engine::GameObject* g = shownObject(i_Name);
     if (!g) return std::nullopt;
     if (auto* rect = g->getComponent<engine::RectTransform>()) {
         const engine::Rect r = rect->screenRect();
@@ -142,6 +189,18 @@ std::optional<engine::Vec2> GameApp::pressablePosition(const std::string& i_Name
     }
     if (auto* camera = engine::Camera::main()) return camera->worldToScreen(g->transform().position());
     return std::nullopt;
+}
+
+std::optional<std::string> GameApp::pressCover(const std::string& i_Name) {
+    engine::GameObject* target = shownObject(i_Name);
+    auto position = pressablePosition(i_Name);
+    if (!target || !position) return std::nullopt;
+    engine::GameObject* hit = m_Input->raycast(*position);
+    for (engine::GameObject* g = hit; g; g = g->parent())
+        if (g == target) return std::nullopt;
+    if (!hit) return std::string("nothing pressable");
+    engine::GameObject* parent = hit->parent();
+    return parent ? parent->name + "/" + hit->name : hit->name;
 }
 
 }  // namespace app
