@@ -7,6 +7,7 @@
 #include "engine/display/Display.h"
 #include "engine/platform/sdl/SdlAudioOutput.h"
 #include "engine/platform/sdl/SdlWindowPlatform.h"
+#include "engine/services/DataFolderLock.h"
 #include "engine/services/Json.h"
 #include "engine/services/SettingsStore.h"
 #include "game/frame/Assets.h"
@@ -37,7 +38,12 @@ int runDesktop(const Options& i_Options) {
     try {
         game = std::make_unique<GameApp>(config, &platform->renderer(), &audio);
     } catch (const engine::ConfigError& e) {
+        std::cerr << engine::Log::printable(e.what()) << '\n';
+        platform->showError("Merge Numbers", engine::Log::printable(e.what()));
+        return 2;
+    } catch (const engine::DataFolderInUse& e) {
         std::cerr << e.what() << '\n';
+        platform->showError("Merge Numbers", e.what());
         return 2;
     }
     std::vector<engine::InputEvent> events;

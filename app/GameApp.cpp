@@ -8,6 +8,7 @@
 #include "engine/display/Screen.h"
 #include "engine/sdk/BasaltSDK.h"
 #include "engine/services/DataFolder.h"
+#include "engine/services/DataFolderLock.h"
 #include "engine/sdk/GameAnalytics.h"
 #include "engine/services/Audio.h"
 #include "engine/services/SettingsStore.h"
@@ -42,6 +43,7 @@ GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, en
     if (!i_Config.assetsRoot.empty()) VarnokSDKSlim::Assets::SetRoot(i_Config.assetsRoot);
     VarnokSDKSlim::GameConfig::LoadFrom(VarnokSDKSlim::Assets::Path("config/GameConfig.json"));
     VarnokSDKSlim::GameSettings::LoadFrom(VarnokSDKSlim::Assets::Path("config/GameSettings.json"));
+    m_FolderLock = engine::DataFolderLock::acquire(i_Config.dataDir);
     m_Store = engine::SettingsStore::open(i_Config.dataDir);
     engine::GameAnalytics::setDataFolder(engine::DataFolder(i_Config.dataDir));
     VarnokSDKSlim::PlayerPrefs::Bind(m_Store.get());
@@ -94,6 +96,7 @@ void GameApp::frame(double i_Seconds) {
     // The kit's callbacks arrive between frames, on this thread, in real time.
     engine::sdk::BasaltSDK::instance().update(static_cast<float>(i_Seconds));
     m_Scene->frame(i_Seconds);
+    retryUnsavedSettings(i_Seconds);
     // Without a device the sounds still run their course, so finished ones are let go.
     if (m_OwnedAudio) {
         m_MixCarry += i_Seconds * 44100.0;
@@ -102,6 +105,18 @@ void GameApp::frame(double i_Seconds) {
         m_MixScratch.resize(samples);
         if (samples > 0) m_OwnedAudio->mix(m_MixScratch.data(), samples);
     }
+}
+
+void GameApp::retryUnsavedSettings(double i_Seconds) {
+    if (m_Store->unsavedCount() == 0) {
+        m_UnsavedRetryTimer = 0;
+        return;
+    }
+    // Once a second, without waiting for a lock: the frame goes on either way.
+    m_UnsavedRetryTimer += i_Seconds;
+    if (m_UnsavedRetryTimer < 1.0) return;
+    m_UnsavedRetryTimer = 0;
+    m_Store->retryUnsaved(0);
 }
 
 void GameApp::quit() {

@@ -198,6 +198,9 @@ Json parseJsonText(const std::string& i_Text, const std::string& i_SourceName) {
         }
         throw ConfigError(i_SourceName + ": malformed JSON at line " + std::to_string(line) + ", column " +
                           std::to_string(column) + ": " + detail);
+    } catch (const Json::exception& e) {
+        // Numbers beyond a double (1e999) and the like arrive as out_of_range, not parse_error.
+        throw ConfigError(i_SourceName + ": unreadable JSON: " + e.what());
     }
 }
 
