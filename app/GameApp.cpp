@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/frame/Assets.h"
 #include "game/frame/GameConfig.h"
+#include "game/frame/GameConfigCheck.h"
 #include "game/frame/GameSounds.h"
 #include "game/frame/PlayerPrefs.h"
 #include "game/frame/SoundManager.h"
@@ -41,7 +42,8 @@ GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, en
     engine::Screen::setSize(i_Config.screen.x, i_Config.screen.y);
     engine::Random::seed(i_Config.seed.value_or(static_cast<uint64_t>(0x5EED)));
     if (!i_Config.assetsRoot.empty()) VarnokSDKSlim::Assets::SetRoot(i_Config.assetsRoot);
-    VarnokSDKSlim::GameConfig::LoadFrom(VarnokSDKSlim::Assets::Path("config/GameConfig.json"));
+    const std::string configPath = VarnokSDKSlim::Assets::Path("config/GameConfig.json");
+    VarnokSDKSlim::CheckGameConfig(VarnokSDKSlim::GameConfig::LoadFrom(configPath), configPath);
     VarnokSDKSlim::GameSettings::LoadFrom(VarnokSDKSlim::Assets::Path("config/GameSettings.json"));
     m_FolderLock = engine::DataFolderLock::acquire(i_Config.dataDir);
     m_Store = engine::SettingsStore::open(i_Config.dataDir);
