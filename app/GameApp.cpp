@@ -33,6 +33,8 @@ constexpr float k_MusicVolume = 0.35f;
 }  // namespace
 
 GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, engine::AudioOutput* i_Audio) {
+    // First of all: a refused start must leave the running game's world as it was.
+    m_FolderLock = engine::DataFolderLock::acquire(i_Config.dataDir);
     if (!i_Audio) {
         m_OwnedAudio = std::make_unique<engine::NullAudioOutput>();
         i_Audio = m_OwnedAudio.get();
@@ -45,7 +47,6 @@ GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, en
     const std::string configPath = VarnokSDKSlim::Assets::Path("config/GameConfig.json");
     VarnokSDKSlim::CheckGameConfig(VarnokSDKSlim::GameConfig::LoadFrom(configPath), configPath);
     VarnokSDKSlim::GameSettings::LoadFrom(VarnokSDKSlim::Assets::Path("config/GameSettings.json"));
-    m_FolderLock = engine::DataFolderLock::acquire(i_Config.dataDir);
     m_Store = engine::SettingsStore::open(i_Config.dataDir);
     engine::GameAnalytics::setDataFolder(engine::DataFolder(i_Config.dataDir));
     VarnokSDKSlim::PlayerPrefs::Bind(m_Store.get());
