@@ -55,6 +55,10 @@ public:
             std::cerr << engine::Log::printable(e.what()) << '\n';
             return 2;
         }
+        if (!m_App->store().isPersistent()) {
+            std::cerr << "cannot keep settings in the data folder '" << engine::Log::printable(config.dataDir) << "'\n";
+            return 2;
+        }
         if (!m_Options.trace.empty()) {
             std::string error;
             if (!m_Trace.open(m_Options.trace, error)) {
@@ -84,6 +88,10 @@ public:
             status = 1;
         }
         m_App->quit();
+        if (const size_t unsaved = m_App->store().unsavedCount(); unsaved > 0) {
+            std::cerr << unsaved << " setting(s) could not be written to " << engine::Log::printable(m_App->store().filePath()) << '\n';
+            if (status == 0) status = 1;
+        }
         if (!m_Trace.close() && status == 0) status = 1;
         if (m_Trace.failed()) std::cerr << "cannot write the trace file '" << engine::Log::printable(m_Options.trace) << "'\n";
         m_App.reset();

@@ -73,6 +73,7 @@ TEST_F(BadInput, RefusedRunsSayWhyAndExitNonZero) {
         {"screenshot to a full disk", "--headless --frames 2 --data-dir " + data() + " --screenshot /dev/full", 1, "cannot write the screenshot"},
         {"script that is a folder", "--headless --data-dir " + data() + " --script " + folderScript, 2, "is a folder"},
         {"empty data folder name", "--headless --frames 1 --data-dir ''", 2, "--data-dir needs a value"},
+        {"data folder that cannot be made", "--headless --frames 1 --data-dir /dev/full/x", 2, "cannot keep settings"},
         {"endless script", "--headless --data-dir " + data() + " --script /dev/urandom", 2, "longer than"},
         {"overlong script line", "--headless --data-dir " + data() + " --script " + longLine, 2, "longer than 4096"},
         {"float beyond a float", "--headless --data-dir " + data() + " --script " + write("f1.txt", "store float K 1e39\n"), 2, "within +/-3.4e38"},
