@@ -296,8 +296,12 @@ SettingsStore::OpenResult SettingsStore::readAll() {
             }
         } else if (type == static_cast<int>(ValueType::Float) &&
                    (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
-            m_Values[key] = static_cast<float>(sqlite3_column_double(statement, 2));
-            valid = true;
+            // A double beyond a float (written by another program) has no float to read as.
+            const double v = sqlite3_column_double(statement, 2);
+            valid = std::isfinite(v) && std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max());
+            if (valid) {
+                m_Values[key] = static_cast<float>(v);
+            }
         } else if (type == static_cast<int>(ValueType::Text) && storage == SQLITE_TEXT) {
             const char* v = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
             m_Values[key] = std::string(v ? v : "", static_cast<size_t>(sqlite3_column_bytes(statement, 2)));

@@ -376,6 +376,17 @@ TEST_F(SettingsStoreTest, WriteRefusedByALockIsRetriedUntilWrittenOrReported) {
     EXPECT_NE(errors.back().find("'lost'"), std::string::npos) << errors.back();
 }
 
+// Another program may leave numbers the store's types cannot hold; they read as absent.
+TEST_F(SettingsStoreTest, StoredNumbersBeyondTheirTypeReadAsAbsent) {
+    { openStore()->setInt("seed", 1); }
+    execSql(dbPath(), "INSERT INTO settings VALUES ('bigFloat', 1, 1e300), ('infFloat', 1, 9e999), ('bigInt', 0, 4294967296)");
+    auto store = openStore();
+    EXPECT_FALSE(store->hasKey("bigFloat"));
+    EXPECT_FALSE(store->hasKey("infFloat"));
+    EXPECT_FALSE(store->hasKey("bigInt"));
+    EXPECT_EQ(store->getFloat("bigFloat", 2.f), 2.f);
+}
+
 // Two games starting on one new folder at the same moment: the second must find the first's
 // table, not take the fresh file for a damaged one.
 TEST_F(SettingsStoreTest, ConcurrentFirstOpensAgreeOnOneTable) {

@@ -1,6 +1,7 @@
 // The player's progress survives what players and machines do to it: a second copy of the game,
 // counters at their limits, a configuration that cannot be played.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <climits>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/null/NullRenderer.h"
 #include "engine/services/DataFolderLock.h"
+#include "engine/services/SettingsStore.h"
 #include "engine/services/Json.h"
 #include "game/frame/GameConfig.h"
 #include "game/frame/GameConfigCheck.h"
@@ -66,6 +68,28 @@ TEST_F(ProgressSafety, SecondGameOnTheFolderIsRefusedAndTheFirstKeepsEveryValue)
     relaunch();
     EXPECT_EQ(StorageManager::Instance()->CoinCount(), 7800);
     EXPECT_EQ(StorageManager::Instance()->TotalGameWins(), 300);
+}
+
+// A value written while another program holds the file's lock reaches the file on a later
+// frame, without the game waiting for it.
+TEST_F(ProgressSafety, SettingRefusedByALockIsWrittenOnALaterFrame) {
+    m_App->store().setBusyTimeoutMs(5);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(m_App->store().filePath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    StorageManager::Instance()->SetCoinCount(659);
+    EXPECT_GT(m_App->store().unsavedCount(), 0u);
+    frames(90);
+    EXPECT_GT(m_App->store().unsavedCount(), 0u) << "still locked";
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    frames(70);
+    EXPECT_EQ(m_App->store().unsavedCount(), 0u);
+    sqlite3_stmt* read = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT value FROM settings WHERE key = 'CoinCount'", -1, &read, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(read, 0), 659);
+    sqlite3_finalize(read);
+    sqlite3_close(other);
 }
 
 TEST_F(ProgressSafety, CountersStopAtTheirLimitInsteadOfWrapping) {
