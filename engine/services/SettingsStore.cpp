@@ -18,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* k_FileName = "settings.db";
+constexpr int k_OpenBusyTimeoutMs = 5000;
 
 constexpr const char* k_CreateTable =
     "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
@@ -168,7 +169,9 @@ SettingsStore::OpenResult SettingsStore::openDatabase(Durability i_Durability) {
         return {isTransient(rc) ? Kind::Unavailable : Kind::Unusable, "open failed: " + sqliteMessage(m_Db, rc)};
     }
     sqlite3_extended_result_codes(m_Db, 1);
-    sqlite3_busy_timeout(m_Db, m_BusyTimeoutMs);
+    // Opening happens once, before the first frame, and may wait for another opener's first
+    // commit (its fsyncs can take a while on a busy disk); writes later wait less.
+    sqlite3_busy_timeout(m_Db, std::max(m_BusyTimeoutMs, k_OpenBusyTimeoutMs));
 
     auto failure = [this](int i_Code, const std::string& i_Step) {
         return OpenResult{isTransient(i_Code) ? Kind::Unavailable : Kind::Unusable,
@@ -220,7 +223,9 @@ SettingsStore::OpenResult SettingsStore::openDatabase(Durability i_Durability) {
     if (rc != SQLITE_OK) {
         return failure(rc, "cannot set synchronous mode");
     }
-    return readAll();
+    OpenResult result = readAll();
+    sqlite3_busy_timeout(m_Db, m_BusyTimeoutMs);
+    return result;
 }
 
 SettingsStore::OpenResult SettingsStore::checkOrCreateSchema() {
@@ -296,9 +301,9 @@ SettingsStore::OpenResult SettingsStore::readAll() {
             }
         } else if (type == static_cast<int>(ValueType::Float) &&
                    (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
-            // A double beyond a float (written by another program) has no float to read as.
+            // A finite double beyond a float (written by another program) has no float to read as.
             const double v = sqlite3_column_double(statement, 2);
-            valid = std::isfinite(v) && std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max());
+            valid = std::isinf(v) || (std::isfinite(v) && std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()));
             if (valid) {
                 m_Values[key] = static_cast<float>(v);
             }

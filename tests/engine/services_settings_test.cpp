@@ -382,7 +382,7 @@ TEST_F(SettingsStoreTest, StoredNumbersBeyondTheirTypeReadAsAbsent) {
     execSql(dbPath(), "INSERT INTO settings VALUES ('bigFloat', 1, 1e300), ('infFloat', 1, 9e999), ('bigInt', 0, 4294967296)");
     auto store = openStore();
     EXPECT_FALSE(store->hasKey("bigFloat"));
-    EXPECT_FALSE(store->hasKey("infFloat"));
+    EXPECT_EQ(store->getFloat("infFloat"), std::numeric_limits<float>::infinity());
     EXPECT_FALSE(store->hasKey("bigInt"));
     EXPECT_EQ(store->getFloat("bigFloat", 2.f), 2.f);
 }
