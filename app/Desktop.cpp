@@ -14,6 +14,17 @@
 
 namespace app {
 
+namespace {
+
+// One clause a line: the box does not wrap long lines itself.
+std::string boxText(const std::string& i_Message) {
+    std::string text = engine::Log::printable(i_Message);
+    for (size_t at = text.find("; "); at != std::string::npos; at = text.find("; ", at + 2)) text.replace(at, 2, ";\n");
+    return text;
+}
+
+}  // namespace
+
 int runDesktop(const Options& i_Options) {
     engine::SdlWindowConfig window;
     window.title = "Merge Numbers";
@@ -39,11 +50,11 @@ int runDesktop(const Options& i_Options) {
         game = std::make_unique<GameApp>(config, &platform->renderer(), &audio);
     } catch (const engine::ConfigError& e) {
         std::cerr << engine::Log::printable(e.what()) << '\n';
-        platform->showError("Merge Numbers", engine::Log::printable(e.what()));
+        platform->showError("Merge Numbers", boxText(e.what()));
         return 2;
     } catch (const engine::DataFolderInUse& e) {
         std::cerr << e.what() << '\n';
-        platform->showError("Merge Numbers", e.what());
+        platform->showError("Merge Numbers", boxText(e.what()));
         return 2;
     }
     std::vector<engine::InputEvent> events;
