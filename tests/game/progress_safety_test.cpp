@@ -126,6 +126,19 @@ TEST_F(ProgressSafety, CountersStopAtTheirLimitInsteadOfWrapping) {
     const auto& congratulation = VarnokSDKSlim::GameConfig::Instance()->Settings.CongratulationCoinsData;
     EXPECT_EQ(congratulation.GetCoins(INT_MAX), INT_MAX) << "a reward past the table saturates";
 
+    // A spawn range at the ends of an int (only a hand-made record gets past the start-up check)
+    // still refills the board with numbers it holds.
+    auto& range = VarnokSDKSlim::GameConfig::Instance()->Settings.FallSpawnRange;
+    range.Min = INT_MIN;
+    range.Max = INT_MAX;
+    setBoard({1, 2, 2, 5, 6, 3, 4, 5, 6, 7, 5, 6, 7, 8, 9, 7, 8, 9, 10, 11, 9, 10, 11, 12, 13});
+    tap(0, 4);
+    rest();
+    for (int shown : board()) {
+        EXPECT_GE(shown, 1);
+        EXPECT_LE(shown, 13);
+    }
+
     // A launch count at the limit starts the game (it aborted in the sanitizer build).
     storage.SetGameLaunchCount(INT_MAX);
     relaunch();
