@@ -57,7 +57,7 @@ const std::vector<FieldRange>& fieldRanges() {
         {"GamePlay.Health", 1, 50, k_Required, [](C c) { return c.GamePlay.Health; }},
         {"GamePlay.DelayToStartTipPulse", 0, k_MaxSeconds, k_Optional, [](C c) { return c.GamePlay.DelayToStartTipPulse; }},
         {"Settings.MergeCount", 2, 25, k_Required, [](C c) { return c.Settings.MergeCount; }},
-        {"Settings.CellDeltaPosition", 0.1, 100, k_Required, [](C c) { return c.Settings.CellDeltaPosition; }},
+        {"Settings.CellDeltaPosition", 0.1, 100, k_Optional, [](C c) { return c.Settings.CellDeltaPosition; }},
         {"Settings.FallSpawnRange.Min", -100, 100, k_Optional, [](C c) { return c.Settings.FallSpawnRange.Min; }},
         {"Settings.FallSpawnRange.Max", -100, 100, k_Optional, [](C c) { return c.Settings.FallSpawnRange.Max; }},
         {"Settings.Cell.MergeVelocity", 0.1, 1000, k_Required, [](C c) { return c.Settings.Cell.MergeVelocity; }},
@@ -106,7 +106,7 @@ const std::vector<FieldRange>& fieldRanges() {
         {"Settings.ClaimAnimationV4.ScaleMin", 0, k_MaxScale, k_Optional, [](C c) { return c.Settings.ClaimAnimationV4.ScaleMin; }},
         {"Settings.ClaimAnimationV4.TimeScaleMin", 0, k_MaxAnimationSeconds, k_Optional, [](C c) { return c.Settings.ClaimAnimationV4.TimeScaleMin; }},
         {"Settings.ClaimAnimationV4.DelaySpawn", 0, k_MaxAnimationSeconds, k_Optional, [](C c) { return c.Settings.ClaimAnimationV4.DelaySpawn; }},
-        {"Settings.ClaimAnimationV4.VelocityToEarn", 1, 100000, k_Required, [](C c) { return c.Settings.ClaimAnimationV4.VelocityToEarn; }},
+        {"Settings.ClaimAnimationV4.VelocityToEarn", 0, 100000, k_Optional, [](C c) { return c.Settings.ClaimAnimationV4.VelocityToEarn; }},
         {"Settings.ClaimAnimationV4.DelayAfterEarn", 0, k_MaxAnimationSeconds, k_Optional, [](C c) { return c.Settings.ClaimAnimationV4.DelayAfterEarn; }},
         {"FadeData.Time", 0, k_MaxAnimationSeconds, k_Optional, [](C c) { return c.FadeData.Time; }},
         {"FadeData.Alpha", 0, 1, k_Optional, [](C c) { return c.FadeData.Alpha; }},
@@ -164,7 +164,7 @@ void CheckGameConfig(const GameConfig& i_Config, const std::string& i_File) {
     check(i_File, "the number of tasks in Settings.Tasks.Tasks", static_cast<double>(tasks.size()), 0, 100);
     for (size_t i = 0; i < tasks.size(); ++i) {
         const std::string place = "Settings.Tasks.Tasks[" + std::to_string(i) + "]";
-        check(i_File, place + ".Target", tasks[i].Target, 1, 1e9, k_Required);
+        check(i_File, place + ".Target", tasks[i].Target, 0, 1e9);
         check(i_File, place + ".m_CoinsReward", tasks[i].m_CoinsReward, 0, k_MaxCoins);
     }
 }

@@ -3,7 +3,8 @@
 // JSON reader already checks types; this checks that every number is one the game can play
 // with (a merge size of 1 cascades for ever, a health bar of a million hangs the first frame,
 // a negative reward takes coins away) and that the fields without which nothing works (health,
-// merge size, cell speeds and animation times, the reward split count) were given.
+// merge size, cell speeds and animation times, the reward split count, the colour tables) were
+// given.
 #include <string>
 
 namespace VarnokSDKSlim {
