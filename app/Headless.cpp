@@ -138,7 +138,8 @@ private:
         ScriptError error;
         auto parsed = parseScript(text, {"claim", "ads", "clock"}, error);
         if (!parsed) {
-            std::cerr << shownName << ":" << error.line << ": " << engine::Log::printable(error.reason) << '\n';
+            std::cerr << shownName << (error.line > 0 ? ":" + std::to_string(error.line) : std::string()) << ": "
+                      << engine::Log::printable(error.reason) << '\n';
             return false;
         }
         o_Commands = std::move(*parsed);
