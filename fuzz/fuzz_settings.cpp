@@ -16,8 +16,10 @@
 namespace {
 
 const std::filesystem::path& folder() {
-    static const std::filesystem::path s_Folder =
-        std::filesystem::temp_directory_path() / ("merge-fuzz-settings-" + std::to_string(::getpid()));
+    // Memory-backed where there is one: every input is written, synced and renamed on disk.
+    static const std::filesystem::path s_Base =
+        std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    static const std::filesystem::path s_Folder = s_Base / ("merge-fuzz-settings-" + std::to_string(::getpid()));
     return s_Folder;
 }
 
