@@ -28,6 +28,7 @@
 #include "game/ui/Revive.h"
 #include "game/ui/RewardEffectV4.h"
 #include "game/ui/inputs/ButtonInputBase.h"
+#include "game/meta/claw/GochaMachineBuilder.h"
 
 namespace VN::Game::Level {
 
@@ -479,6 +480,7 @@ InterfaceObjects BuildInterface(GameObject* i_Canvas, VarnokSDKSlim::GameManager
     buildLevelFail(popups);
     buildBuyItem(popups);
     out.congratulationCoins = buildCongratulationCoins(popups, out.coinCounterIcon);
+    VN::Game::Meta::Gocha::BuildGochaMachine(popups, screens->find("ScreenGame")->find("Root"), out.coinCounterIcon);
     buildSettingsPanel(i_Canvas, gear);
     // One registry over both groups of screens.
     GameObject* registry = fullScreen(i_Canvas, "MenuScreensRefs");
