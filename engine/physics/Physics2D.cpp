@@ -290,6 +290,9 @@ void RigidBody2D::setAngularVelocity(float i_DegreesPerSecond) {
 Vec2 RigidBody2D::position() const { return m_Body && !m_World.expired() ? fromB2(m_Body->GetPosition()) : Vec2{}; }
 float RigidBody2D::rotation() const { return m_Body && !m_World.expired() ? m_Body->GetAngle() / k_DegToRad : 0.f; }
 bool RigidBody2D::isAwake() const { return m_Body && !m_World.expired() && m_Body->IsAwake(); }
+void RigidBody2D::wake() {
+    if (m_Body && !m_World.expired()) m_Body->SetAwake(true);
+}
 
 void RigidBody2D::pushTransform() {
     if (!m_Body) return;

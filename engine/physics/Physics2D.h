@@ -132,6 +132,7 @@ public:
     Vec2 position() const;
     float rotation() const;  // degrees
     bool isAwake() const;
+    void wake();
 
     // Colliders on this object and below it (down to the next body) are rebuilt.
     void RebuildColliders();

@@ -317,7 +317,8 @@ void GochaButtons::onEnable() {
     deactivate();
     m_Connections += GrapplerController::OnStartCatchListeners.connect([this] { deactivate(); });
     m_Connections += ScreenGochaMachine::OnPlayStartListeners.connect([this] { activate(); });
-    m_Connections += ScreenGochaMachine::OnPlayRestartListeners.connect([this] { activate(); });
+    // After a restart the controls wait for the next play, so no catch happens without a ticket.
+    m_Connections += ScreenGochaMachine::OnPlayRestartListeners.connect([this] { deactivate(); });
     if (auto* button = m_Button.get()) {
         m_Connections += button->onPress.connect([this] { touchDownCallback(); });
         m_Connections += button->onRelease.connect([this] { touchUpCallback(); });

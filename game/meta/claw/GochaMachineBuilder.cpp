@@ -166,6 +166,7 @@ GameObject* buildClawHalf(GameObject* i_Rig, const std::string& i_Name, Vec2 i_H
     auto* body = g->addComponent<engine::RigidBody2D>(engine::eBodyType::Dynamic);
     body->setMass(0.2f);
     body->angularDamping = 2.f;
+    body->gravityScale = 2.f;
     const float s = -i_Side;  // mirror: the left half reaches out to -x
     const std::vector<std::pair<Vec2, Vec2>> bars = {
         {{0, 0}, {-0.30f * s, -0.40f}}, {{-0.30f * s, -0.40f}, {-0.14f * s, -0.80f}}, {{-0.14f * s, -0.80f}, {0.02f * s, -0.86f}}};
@@ -296,7 +297,10 @@ Rig buildRig(GameObject* i_Parent) {
     auto* headBody = head->addComponent<engine::RigidBody2D>(engine::eBodyType::Dynamic);
     headBody->setMass(1.2f);
     headBody->fixedRotation = true;
-    headBody->linearDamping = 0.8f;
+    // Heavy and damped: the claw settles under the carriage instead of swinging for seconds, and
+    // still drops fast.
+    headBody->linearDamping = 5.f;
+    headBody->gravityScale = 3.f;
     head->addComponent<engine::BoxCollider2D>(Vec2{0.56f, 0.3f})->friction = 0.5f;
     auto* headArt = head->addComponent<Sprite>(eShape::RoundedRect, Vec2{0.56f, 0.3f}, k_Palette.metal, 0.1f);
     headArt->outline = {k_Palette.metalDark, 0.025f};

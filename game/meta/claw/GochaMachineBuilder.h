@@ -17,7 +17,7 @@ struct GochaRigLayout {
     static constexpr float k_RigScale = 140.f;       // canvas units per rig unit
     static constexpr float k_HalfWidth = 3.0f;       // inside of the glass
     static constexpr float k_HalfHeight = 2.6f;
-    static constexpr float k_RailY = 2.2f;
+    static constexpr float k_RailY = 1.9f;
     static constexpr float k_TravelWidth = 4.8f;     // carriage from -2.4 to 2.4
     static constexpr float k_DividerX = -1.85f;      // wall between the heap and the chute
     static constexpr float k_DividerTop = -1.2f;
