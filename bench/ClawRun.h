@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/null/NullRenderer.h"
 #include "game/frame/StorageManager.h"
+#include "game/ui/Buttons.h"
 #include "game/meta/claw/ClawRig.h"
 #include "game/meta/claw/ScreenGochaMachine.h"
 
@@ -29,6 +30,9 @@ public:
         config.assetsRoot = i_Assets;
         m_Renderer = std::make_unique<engine::NullRenderer>(config.screen);
         m_App = std::make_unique<app::GameApp>(config, m_Renderer.get());
+        frames(30);
+        // Start the game as the player would, so the machine opens over a running level.
+        if (auto* play = m_App->scene().findObjectOfType<VN::Game::UI::ButtonPlay>()) play->Down();
         frames(30);
         m_Screen = m_App->scene().findObjectOfType<ScreenGochaMachine>(true);
         m_Success = ScreenGochaMachine::OnCatchedSuccessListeners.connect([this] { m_Outcome = 1; });

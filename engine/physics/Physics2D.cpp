@@ -229,7 +229,10 @@ void RigidBody2D::RebuildColliders() {
     auto* world = m_WorldComponent.get();
     if (!world) return;
     const Affine2 frameFromWorld = world->transform().worldToLocal();
-    const Affine2 bodyFromFrame = Affine2::trs(fromB2(m_Body->GetPosition()), m_Body->GetAngle() / k_DegToRad, {1, 1}).inverse();
+    // The object's pose, not the body's: code may have moved the object since the last step.
+    const Affine2 bodyFromFrame =
+        Affine2::trs(world->transform().inverseTransformPoint(transform().position().xy()), transform().rotation() - world->transform().rotation(), {1, 1})
+            .inverse();
     for (Collider2D* c : colliders) {
         if (!c->isActiveAndEnabled() || c->attachedBody() != this) continue;
         c->appendShapes(*m_Body, bodyFromFrame * frameFromWorld * c->transform().localToWorld());

@@ -1,6 +1,7 @@
 #include "game/meta/claw/ClawRig.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Time.h"
 #include "engine/display/LineDrawer.h"
@@ -149,9 +150,19 @@ void GrapplerController::startGrabbing() {
 
 engine::Routine GrapplerController::grabSequence() {
     OnStartGrabbingListeners.raise();
-    // The halves close under their own weight.
-    holdOpen(false);
-    co_await engine::Seconds{1.f};
+    // The rope holds; the halves stay open until the claw has come to rest on the heap (or the
+    // floor), then close under their own weight.
+    bool closing = false;
+    for (float t = 0; t < 1.f;) {
+        co_await engine::NextFrame{};
+        t += engine::Time::deltaTime();
+        auto* head = m_RootBody.get();
+        if (!closing && (!head || std::abs(head->velocity().y) < 0.3f)) {
+            closing = true;
+            holdOpen(false);
+        }
+    }
+    if (!closing) holdOpen(false);
     applyMasses(k_GrabMassFactor);
     OnPostGrabbingListeners.raise();
     m_Direction = eDirection::Up;

@@ -169,7 +169,7 @@ GameObject* buildClawHalf(GameObject* i_Rig, const std::string& i_Name, Vec2 i_H
     body->gravityScale = 2.f;
     const float s = -i_Side;  // mirror: the left half reaches out to -x
     const std::vector<std::pair<Vec2, Vec2>> bars = {
-        {{0, 0}, {-0.30f * s, -0.40f}}, {{-0.30f * s, -0.40f}, {-0.14f * s, -0.80f}}, {{-0.14f * s, -0.80f}, {0.02f * s, -0.86f}}};
+        {{0, 0}, {-0.30f * s, -0.28f}}, {{-0.30f * s, -0.28f}, {-0.20f * s, -0.62f}}, {{-0.20f * s, -0.62f}, {-0.08f * s, -0.68f}}};
     const float thickness[3] = {0.10f, 0.09f, 0.07f};
     for (size_t i = 0; i < bars.size(); ++i) {
         const auto pts = bar(bars[i].first, bars[i].second, thickness[i]);
@@ -313,7 +313,7 @@ Rig buildRig(GameObject* i_Parent) {
     rope->maxDistanceOnly = true;
     rope->setDistance(1.f);
 
-    const Vec2 hingeOffset{0.24f, -0.12f};
+    const Vec2 hingeOffset{0.26f, -0.12f};
     GameObject* left = buildClawHalf(rig, "ClawLeft", headAt + Vec2{-hingeOffset.x, hingeOffset.y}, -1.f);
     GameObject* right = buildClawHalf(rig, "ClawRight", headAt + hingeOffset, 1.f);
     auto hinge = [&](GameObject* i_Half, float i_Side) {
