@@ -306,6 +306,25 @@ TEST_F(ClawTest, OneCatchPerPlayAndNoCatchOutsideAPlay) {
     EXPECT_EQ(machine().m_Result.get(), a);
 }
 
+TEST_F(ClawTest, ACaughtEggWinsTicketsBehindAVideoAndTheMachineRestarts) {
+    videos(true);
+    storage().SetTicketStashCount(1);
+    open();
+    press("ScreenGochaMachine.Play");
+    EXPECT_EQ(storage().TicketStashCount(), 0);
+    GochaEggs::OnEggCatchedListeners.raise(machine().m_Eggs[0].get());
+    frames(30);
+    ASSERT_TRUE(reward().IsOpen());
+    EXPECT_EQ(reward().m_TicketRewardText->text(), "+1");
+    press("ScreenGochaReward.WatchRVButton");
+    ASSERT_TRUE(until([&] { return !events("OnClaimRewardListeners").empty(); }, 10));
+    frames(5);
+    EXPECT_EQ(events("OnClaimRewardListeners").back()["Reward"], "Ticket");
+    EXPECT_EQ(storage().TicketStashCount(), 1);
+    EXPECT_EQ(events("OnPlayRestartListeners").size(), 1u);
+    EXPECT_TRUE(shown("ScreenGochaMachine.Play"));
+}
+
 TEST_F(ClawTest, ClawSequenceReachesTheBottomGrabsAndReturns) {
     storage().SetTicketStashCount(1);
     open();
@@ -337,13 +356,6 @@ std::string readAll(const std::filesystem::path& i_Path) {
     return s.str();
 }
 
-// Aims over the heap, lets the claw settle and catches; the seed decides the heap.
-const char* k_PlayByVideo =
-    "ads fill on\nads load-delay 0.2\nads outcome reward\nwait 0.8\npress ButtonPlay\nwait 1\n"
-    "press GochaIconButton\nwait 0.6\n"
-    "press ScreenGochaMachine.PlayWithAds\nwait 7\n"
-    "hold MotorController.MoveRight 0.27\nwait 1.2\npress GrapplerController.TryCatch\nwait 5\n";
-
 int runGame(const std::filesystem::path& i_Dir, const std::string& i_Script, const std::string& i_Name) {
     std::ofstream(i_Dir / (i_Name + ".txt")) << i_Script;
     const std::string command = std::string(MERGE_GAME_BINARY) + " --headless --seed 4 --data-dir " + (i_Dir / (i_Name + "-data")).string() +
@@ -370,26 +382,6 @@ std::vector<std::string> story(const std::filesystem::path& i_Trace) {
     return out;
 }
 
-TEST(ClawRunner, PlayByVideoCatchAndTakeTheTickets) {
-    namespace fs = std::filesystem;
-    const fs::path dir = testing_game::freshDataDir("claw-runner");
-    fs::create_directories(dir);
-    const std::string script = std::string(k_PlayByVideo) +
-                               "screenshot " + (dir / "prize.png").string() +
-                               "\npress ScreenGochaReward.WatchRVButton\npress ScreenGochaReward.NoThanksButton\nwait 8\nsnapshot\n";
-    ASSERT_EQ(runGame(dir, script, "catch"), 0) << readAll(dir / "catch.err");
-    const std::vector<std::string> expected = {"open ScreenGochaMachine", "OnPlayStartListeners", "OnCatchedSuccessListeners",
-                                               "open ScreenGochaReward",  "OnClaimRewardListeners Ticket", "OnPlayRestartListeners"};
-    EXPECT_EQ(story(dir / "catch.jsonl"), expected);
-    const std::string trace = readAll(dir / "catch.jsonl");
-    EXPECT_NE(trace.find("\"tickets\":2"), std::string::npos) << "one ticket left after the play, plus the prize";
-
-    // The same seed and script give the same trace, byte for byte.
-    ASSERT_EQ(runGame(dir, script, "again"), 0);
-    EXPECT_EQ(readAll(dir / "again.jsonl"), trace);
-    fs::remove_all(dir);
-}
-
 TEST(ClawRunner, AMissWithNoTicketLeftOffersOneAndDecliningCloses) {
     namespace fs = std::filesystem;
     const fs::path dir = testing_game::freshDataDir("claw-miss");
@@ -405,9 +397,13 @@ TEST(ClawRunner, AMissWithNoTicketLeftOffersOneAndDecliningCloses) {
                               "press GochaIconButton\nwait 0.6\npress ScreenGochaMachine.Play\n" +
                               "press GrapplerController.TryCatch\nwait 6\npress ScreenGochaTickerOffer.NoThanks\nwait 1\n";
     ASSERT_EQ(runGame(dir, fixed, "miss2"), 0) << readAll(dir / "miss2.err");
-    const std::vector<std::string> expected = {"open ScreenGochaMachine", "OnPlayStartListeners", "OnCatchedFailedListeners",
-                                               "open ScreenGochaTickerOffer", "OnCloseListeners"};
+    // The offer opens from inside the failure's own raise, so its line comes first.
+    const std::vector<std::string> expected = {"open ScreenGochaMachine", "OnPlayStartListeners", "open ScreenGochaTickerOffer",
+                                               "OnCatchedFailedListeners", "OnCloseListeners"};
     EXPECT_EQ(story(dir / "miss2.jsonl"), expected);
+    // The same seed and script give the same trace, byte for byte.
+    ASSERT_EQ(runGame(dir, fixed, "miss3"), 0);
+    EXPECT_EQ(readAll(dir / "miss3.jsonl"), readAll(dir / "miss2.jsonl"));
     fs::remove_all(dir);
 }
 

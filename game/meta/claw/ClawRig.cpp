@@ -101,6 +101,11 @@ void GrapplerController::holdOpen(bool i_Hold) {
     if (auto* right = m_RightHinge.get()) right->setMotor(i_Hold, 90.f, k_HoldOpenTorque);
 }
 
+void GrapplerController::grip() {
+    if (auto* left = m_LeftHinge.get()) left->setMotor(true, 120.f, k_GripTorque);
+    if (auto* right = m_RightHinge.get()) right->setMotor(true, -120.f, k_GripTorque);
+}
+
 void GrapplerController::setRopeLength(float i_Length) {
     m_Length = i_Length;
     if (auto* joint = m_DistanceJoint.get()) joint->setDistance(i_Length);
@@ -159,10 +164,16 @@ engine::Routine GrapplerController::grabSequence() {
         auto* head = m_RootBody.get();
         if (!closing && (!head || std::abs(head->velocity().y) < 0.3f)) {
             closing = true;
-            holdOpen(false);
+            // The rope takes the claw's weight again (a little up), so the fingers are free to
+            // swing in rather than carry the claw on their tips.
+            if (auto* carriage = m_CarriageBody.get(); head && carriage) {
+                const engine::Vec2 hook = carriage->position() - engine::Vec2{0, k_RopeBelowCarriage};
+                setRopeLength(std::max(k_MinLength, (hook - head->position()).length() - 0.06f));
+            }
+            grip();
         }
     }
-    if (!closing) holdOpen(false);
+    if (!closing) grip();
     applyMasses(k_GrabMassFactor);
     OnPostGrabbingListeners.raise();
     m_Direction = eDirection::Up;

@@ -31,6 +31,8 @@ public:
     enum class State { Idle = 0, Catching = 1 };
     // How hard the hinges hold the halves open while the claw is not grabbing.
     static constexpr float k_HoldOpenTorque = 6.f;
+    // How hard the halves squeeze once closing, on top of their weight.
+    static constexpr float k_GripTorque = 8.f;
     static constexpr float k_GrabMassFactor = 5.f;
     static constexpr float k_OpenTime = 0.25f;
     static constexpr float k_RopeBelowCarriage = 0.26f;
@@ -82,6 +84,7 @@ private:
     void playRestartCallback();
     void applyMasses(float i_Factor);
     void holdOpen(bool i_Hold);
+    void grip();
     void setRopeLength(float i_Length);
 
     float m_Length = 1;

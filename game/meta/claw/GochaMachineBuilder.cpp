@@ -169,13 +169,13 @@ GameObject* buildClawHalf(GameObject* i_Rig, const std::string& i_Name, Vec2 i_H
     body->gravityScale = 2.f;
     const float s = -i_Side;  // mirror: the left half reaches out to -x
     const std::vector<std::pair<Vec2, Vec2>> bars = {
-        {{0, 0}, {-0.30f * s, -0.28f}}, {{-0.30f * s, -0.28f}, {-0.20f * s, -0.62f}}, {{-0.20f * s, -0.62f}, {-0.08f * s, -0.68f}}};
+        {{0, 0}, {-0.30f * s, -0.28f}}, {{-0.30f * s, -0.28f}, {-0.22f * s, -0.62f}}, {{-0.22f * s, -0.62f}, {-0.10f * s, -0.68f}}};
     const float thickness[3] = {0.10f, 0.09f, 0.07f};
     for (size_t i = 0; i < bars.size(); ++i) {
         const auto pts = bar(bars[i].first, bars[i].second, thickness[i]);
         GameObject* part = rigObject(g, "Bar", {0, 0});
         auto* collider = part->addComponent<engine::PolygonCollider2D>(pts);
-        collider->friction = 0.9f;
+        collider->friction = 1.2f;
         auto* art = part->addComponent<Sprite>(eShape::Polygon, Vec2{1, 1}, i == 0 ? k_Palette.metalDark : k_Palette.metal);
         art->points = pts;
         art->sortingOrder = 12;
@@ -189,7 +189,7 @@ GameObject* buildClawHalf(GameObject* i_Rig, const std::string& i_Name, Vec2 i_H
 GochaEggs* buildEgg(GameObject* i_Rig, int i_Index, Vec2 i_Position) {
     GameObject* g = rigObject(i_Rig, "GochaEggs", i_Position);
     auto* body = g->addComponent<engine::RigidBody2D>(engine::eBodyType::Dynamic);
-    body->setMass(0.25f);
+    body->setMass(0.08f);
     body->angularDamping = 0.6f;
     body->linearDamping = 0.1f;
     std::vector<Vec2> oval;
@@ -201,7 +201,7 @@ GochaEggs* buildEgg(GameObject* i_Rig, int i_Index, Vec2 i_Position) {
         oval.push_back({x, y});
     }
     auto* collider = g->addComponent<engine::PolygonCollider2D>(oval);
-    collider->friction = 0.7f;
+    collider->friction = 1.0f;
     collider->restitution = 0.05f;
     g->addComponent<engine::Tag>(TagName(eTags::Eggs));
     const Color c = k_Palette.eggs[i_Index % 5];
@@ -268,11 +268,13 @@ Rig buildRig(GameObject* i_Parent) {
     chute->addComponent<engine::RigidBody2D>(engine::eBodyType::Static);
     chute->addComponent<engine::BoxCollider2D>(Vec2{L::k_DividerX + w - 0.2f, 0.7f})->isTrigger = true;
 
-    // The heap: a bottom row and a second row resting in its dips.
+    // The heap: a bottom row with small gaps and a loose second row in every other dip, so the
+    // claw's fingers find room beside an egg.
     const float bottomY = -h + L::k_EggRadiusY;
+    const float spacing = 0.62f;
     int index = 0;
-    for (int i = 0; i < 7; ++i) buildEgg(rig, index++, {-1.30f + 0.64f * static_cast<float>(i), bottomY});
-    for (int i = 0; i < 5; ++i) buildEgg(rig, index++, {-0.98f + 0.64f * static_cast<float>(i), bottomY + 0.6f});
+    for (int i = 0; i < 7; ++i) buildEgg(rig, index++, {-1.30f + spacing * static_cast<float>(i), bottomY});
+    for (int i : {0, 2, 4}) buildEgg(rig, index++, {-1.30f + spacing * (static_cast<float>(i) + 0.5f), bottomY + 0.5f});
 
     // The rail and the carriage.
     GameObject* rail = rigObject(rig, "Rail", {0, L::k_RailY});
@@ -313,7 +315,7 @@ Rig buildRig(GameObject* i_Parent) {
     rope->maxDistanceOnly = true;
     rope->setDistance(1.f);
 
-    const Vec2 hingeOffset{0.26f, -0.12f};
+    const Vec2 hingeOffset{0.28f, -0.12f};
     GameObject* left = buildClawHalf(rig, "ClawLeft", headAt + Vec2{-hingeOffset.x, hingeOffset.y}, -1.f);
     GameObject* right = buildClawHalf(rig, "ClawRight", headAt + hingeOffset, 1.f);
     auto hinge = [&](GameObject* i_Half, float i_Side) {

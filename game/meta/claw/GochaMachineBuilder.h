@@ -21,8 +21,8 @@ struct GochaRigLayout {
     static constexpr float k_TravelWidth = 4.8f;     // carriage from -2.4 to 2.4
     static constexpr float k_DividerX = -1.85f;      // wall between the heap and the chute
     static constexpr float k_DividerTop = -1.2f;
-    static constexpr float k_EggRadiusX = 0.30f;
-    static constexpr float k_EggRadiusY = 0.36f;
+    static constexpr float k_EggRadiusX = 0.26f;
+    static constexpr float k_EggRadiusY = 0.32f;
 };
 
 struct GochaMachineObjects {
