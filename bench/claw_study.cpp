@@ -12,13 +12,15 @@ int main(int argc, char** argv) {
     const int trials = argc > 1 ? std::max(1, std::atoi(argv[1])) : 8;
     const auto dir = std::filesystem::temp_directory_path() / "merge-game-claw-study";
     claw_run::Machine machine(dir.string(), 11, MERGE_ASSETS_DIR);
-    std::printf("carriage x | careful (settled 1.2 s) | careless (no wait)\n");
+    std::printf("carriage x | careful (settled 2 s)   | careless (no wait)\n");
     int totalCareful = 0, totalCareless = 0, count = 0;
-    for (float x = -2.4f; x <= 2.41f; x += 0.3f) {
+    for (int step = 0; step <= 28; ++step) {
+        // The carriage moves 1/6 of a unit a frame: these are the places a player can stop at.
+        const float x = -2.4f + static_cast<float>(step) / 6.f;
         int careful = 0, careless = 0;
         for (int t = 0; t < trials; ++t) {
             machine.openAndPlay();
-            careful += machine.catchAt(x, 1.2f) == 1;
+            careful += machine.catchAt(x, 2.f) == 1;
             machine.openAndPlay();
             // Careless: comes from the far side at full speed.
             machine.motor().Move(0);

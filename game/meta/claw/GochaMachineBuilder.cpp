@@ -271,10 +271,10 @@ Rig buildRig(GameObject* i_Parent) {
     // The heap: a bottom row with small gaps and a loose second row in every other dip, so the
     // claw's fingers find room beside an egg.
     const float bottomY = -h + L::k_EggRadiusY;
-    const float spacing = 0.62f;
+    const float spacing = 0.6f;
     int index = 0;
-    for (int i = 0; i < 7; ++i) buildEgg(rig, index++, {-1.30f + spacing * static_cast<float>(i), bottomY});
-    for (int i : {0, 2, 4}) buildEgg(rig, index++, {-1.30f + spacing * (static_cast<float>(i) + 0.5f), bottomY + 0.5f});
+    for (int i = 0; i < 7; ++i) buildEgg(rig, index++, {-0.95f + spacing * static_cast<float>(i), bottomY});
+    for (int i : {0, 2, 4}) buildEgg(rig, index++, {-0.95f + spacing * (static_cast<float>(i) + 0.5f), bottomY + 0.5f});
 
     // The rail and the carriage.
     GameObject* rail = rigObject(rig, "Rail", {0, L::k_RailY});
@@ -301,7 +301,7 @@ Rig buildRig(GameObject* i_Parent) {
     headBody->fixedRotation = true;
     // Heavy and damped: the claw settles under the carriage instead of swinging for seconds, and
     // still drops fast.
-    headBody->linearDamping = 5.f;
+    headBody->linearDamping = 2.5f;
     headBody->gravityScale = 3.f;
     head->addComponent<engine::BoxCollider2D>(Vec2{0.56f, 0.3f})->friction = 0.5f;
     auto* headArt = head->addComponent<Sprite>(eShape::RoundedRect, Vec2{0.56f, 0.3f}, k_Palette.metal, 0.1f);

@@ -19,7 +19,7 @@ struct GochaRigLayout {
     static constexpr float k_HalfHeight = 2.6f;
     static constexpr float k_RailY = 1.9f;
     static constexpr float k_TravelWidth = 4.8f;     // carriage from -2.4 to 2.4
-    static constexpr float k_DividerX = -1.85f;      // wall between the heap and the chute
+    static constexpr float k_DividerX = -1.25f;      // wall between the heap and the chute
     static constexpr float k_DividerTop = -1.2f;
     static constexpr float k_EggRadiusX = 0.26f;
     static constexpr float k_EggRadiusY = 0.32f;
