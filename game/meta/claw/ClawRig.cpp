@@ -101,9 +101,9 @@ void GrapplerController::holdOpen(bool i_Hold) {
     if (auto* right = m_RightHinge.get()) right->setMotor(i_Hold, 90.f, k_HoldOpenTorque);
 }
 
-void GrapplerController::grip() {
-    if (auto* left = m_LeftHinge.get()) left->setMotor(true, 120.f, k_GripTorque);
-    if (auto* right = m_RightHinge.get()) right->setMotor(true, -120.f, k_GripTorque);
+void GrapplerController::grip(float i_Factor) {
+    if (auto* left = m_LeftHinge.get()) left->setMotor(true, 120.f, k_GripTorque * i_Factor);
+    if (auto* right = m_RightHinge.get()) right->setMotor(true, -120.f, k_GripTorque * i_Factor);
 }
 
 void GrapplerController::setRopeLength(float i_Length) {
@@ -175,6 +175,8 @@ engine::Routine GrapplerController::grabSequence() {
     }
     if (!closing) grip();
     applyMasses(k_GrabMassFactor);
+    // Heavier halves squeeze harder.
+    grip(k_GrabMassFactor);
     OnPostGrabbingListeners.raise();
     m_Direction = eDirection::Up;
 }

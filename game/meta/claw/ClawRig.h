@@ -84,7 +84,7 @@ private:
     void playRestartCallback();
     void applyMasses(float i_Factor);
     void holdOpen(bool i_Hold);
-    void grip();
+    void grip(float i_Factor = 1.f);
     void setRopeLength(float i_Length);
 
     float m_Length = 1;
