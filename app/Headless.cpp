@@ -137,7 +137,7 @@ private:
         }
         text.resize(static_cast<size_t>(in.gcount()));
         ScriptError error;
-        auto parsed = parseScript(text, {"claim", "ads", "clock"}, error);
+        auto parsed = parseScript(text, {"claim", "ads", "clock", "hold"}, error);
         if (!parsed) {
             std::cerr << shownName << (error.line > 0 ? ":" + std::to_string(error.line) : std::string()) << ": "
                       << engine::Log::printable(error.reason) << '\n';
@@ -246,6 +246,7 @@ private:
     bool extension(const ScriptCommand& c, std::string& o_Error) {
         if (!c.words.empty() && c.words[0] == "ads") return ApplyAdsScriptCommand(c.words, o_Error);
         if (!c.words.empty() && c.words[0] == "clock") return moveClock(c, o_Error);
+        if (!c.words.empty() && c.words[0] == "hold") return hold(c, o_Error);
         int amount = 0;
         if (c.words.size() != 2 || !parseWhole(c.words[1], amount) || amount < 1) {
             o_Error = "claim needs a whole number of coins above 0: claim N";
@@ -275,6 +276,26 @@ private:
             return false;
         }
         VarnokSDKSlim::Clock::Advance(seconds);
+        return true;
+    }
+
+    // hold NAME SECONDS: presses the object, keeps it pressed for the time and lets it go.
+    bool hold(const ScriptCommand& c, std::string& o_Error) {
+        double seconds = 0;
+        if (c.words.size() != 3 || !parseFinite(c.words[2], seconds) || seconds < 0 || seconds > 600) {
+            o_Error = "hold needs an object and seconds from 0 to 600: hold NAME SECONDS";
+            return false;
+        }
+        auto position = m_App->pressablePosition(c.words[1]);
+        if (!position) {
+            o_Error = "no active object named '" + c.words[1] + "' to hold";
+            return false;
+        }
+        pointer(engine::InputEvent::eType::PointerDown, *position);
+        const int frames = std::max(1, static_cast<int>(std::llround(seconds / m_Options.dt)));
+        for (int i = 0; i < frames && !finishedFrames(); ++i) step();
+        pointer(engine::InputEvent::eType::PointerUp, *position);
+        step();
         return true;
     }
 

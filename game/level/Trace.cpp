@@ -1,5 +1,7 @@
 #include "game/level/Trace.h"
 
+#include "game/level/GochaTrace.h"
+
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/sdk/GameAnalytics.h"
@@ -123,6 +125,7 @@ void Trace::connectAll() {
     });
 
     m_Connections += engine::GameAnalytics::onEvent.connect([this](const engine::GameAnalytics::Record& r) { write("Analytics", r); });
+    ConnectGochaTrace(*this, m_Connections);
 }
 
 void Trace::snapshot() {
@@ -147,6 +150,7 @@ void Trace::snapshot() {
     a["coinCount"] = VN::Game::Managers::CoinManager::Instance().CoinCount();
     a["level"] = VarnokSDKSlim::StorageManager::Instance()->CurrentLevel();
     a["maxIndex"] = field ? field->MaxCellIndex() : 0;
+    a["tickets"] = VarnokSDKSlim::StorageManager::Instance()->TicketStashCount();
     write("Board", a);
 }
 
