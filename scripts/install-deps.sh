@@ -9,6 +9,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   xvfb xdotool
   clang-14 libc++-14-dev libc++abi-14-dev
+  libclang-rt-14-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -247,8 +247,8 @@ void buildTasks(GameObject* i_Hud, GameObject* i_Popups, engine::Ref<RectTransfo
         if (auto* s = screenRef.get()) s->CloseTryAnim();
     });
 
-    // The task button under the coin counter, with its badge.
-    engine::Button* open = button(i_Hud, "TaskButtonRoot", {-420, -250}, {150, 110}, k_Palette.pill, "", 30.f);
+    // The task button under the settings button, with its badge.
+    engine::Button* open = button(i_Hud, "TaskButtonRoot", {420, -250}, {150, 110}, k_Palette.pill, "", 30.f);
     for (int i = 0; i < 3; ++i) {
         GameObject* line = uiObject(&open->gameObject(), "Line", {0.5f, 0.5f}, {12, 26.f - 26.f * i}, {60, 12});
         line->addComponent<Sprite>(eShape::RoundedRect, Vec2{60, 12}, k_Palette.text, 6.f);
