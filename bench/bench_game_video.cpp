@@ -51,4 +51,17 @@ void BM_VideoFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_VideoFrame)->Arg(0)->Arg(1)->ArgName("threaded")->Iterations(1200);
 
+// The one slice that opens the clip and decodes its first picture (headless runs).
+void BM_VideoOpenSlice(benchmark::State& state) {
+    engine::Log::setEnabled(false);
+    for (auto _ : state) {
+        engine::FfmpegVideoDecoder decoder(false);
+        decoder.open(clipPath());
+        engine::Image frame;
+        decoder.advance(0, frame);
+        benchmark::DoNotOptimize(decoder.state());
+    }
+}
+BENCHMARK(BM_VideoOpenSlice)->Unit(benchmark::kMillisecond);
+
 }  // namespace
