@@ -19,7 +19,13 @@ std::string usageText() {
            "  --screenshot PATH    headless: write the last frame as a PNG\n"
            "  --script FILE        headless: run the commands of FILE\n"
            "  --trace FILE         headless: write every game event to FILE as JSON lines\n"
-           "  --size WxH           window or frame size in pixels (default 540x960)\n";
+           "  --size WxH           window or frame size in pixels (default 540x960)\n"
+           "  --simulate N         play N whole games with a policy and write what happened\n"
+           "  --policy NAME        simulate: random, greedy (default) or lookahead\n"
+           "  --jobs J             simulate: games played side by side (default 1)\n"
+           "  --out DIR            simulate: folder for games.jsonl and summary.json (default simulation)\n"
+           "  --failed-videos P    simulate: share of rewarded videos that fail, 0 to 1 (default 0)\n"
+           "  --buy-boosters       simulate: buy boosters with coins when the shop opens\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std::string& o_Error) {
@@ -82,6 +88,38 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             }
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+        } else if (a == "--simulate") {
+            long long n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseWhole(v, n) || n < 1 || n > 10000000) {
+                o_Error = "--simulate needs a whole number of games from 1, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.simulate = static_cast<int>(n);
+        } else if (a == "--policy") {
+            if (!value(o.policy)) return std::nullopt;
+            if (o.policy != "random" && o.policy != "greedy" && o.policy != "lookahead") {
+                o_Error = "--policy takes random, greedy or lookahead, got '" + o.policy + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--jobs") {
+            long long n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseWhole(v, n) || n < 1 || n > 256) {
+                o_Error = "--jobs needs a whole number from 1 to 256, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.jobs = static_cast<int>(n);
+        } else if (a == "--out") {
+            if (!value(o.out)) return std::nullopt;
+        } else if (a == "--failed-videos") {
+            if (!value(v)) return std::nullopt;
+            if (!parseFinite(v, o.failedVideos) || o.failedVideos < 0 || o.failedVideos > 1) {
+                o_Error = "--failed-videos needs a share from 0 to 1, got '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--buy-boosters") {
+            o.buyBoosters = true;
         } else {
             o_Error = "unknown flag '" + a + "'";
             return std::nullopt;

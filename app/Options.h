@@ -19,6 +19,13 @@ struct Options {
     std::string trace;           // headless: write game events here, one JSON object a line
     int width = 540;
     int height = 960;
+    // --simulate: whole games played by a policy, no screens drawn.
+    int simulate = -1;           // games to play (-1: no simulation)
+    std::string policy = "greedy";
+    int jobs = 1;
+    std::string out = "simulation";
+    double failedVideos = 0;     // share of rewarded videos that fail
+    bool buyBoosters = false;
 };
 
 // Parses argv. On a bad flag returns nullopt and sets o_Error.
