@@ -71,7 +71,6 @@ private:
     // Declared first so it is destroyed last, after the scene's channels.
     std::unique_ptr<engine::NullAudioOutput> m_OwnedAudio;
     engine::AudioOutput* m_Audio = nullptr;
-    std::vector<float> m_MixScratch;
     double m_MixCarry = 0;
     std::unique_ptr<engine::SettingsStore> m_Store;
     std::unique_ptr<engine::Scene> m_Scene;
