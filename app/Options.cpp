@@ -13,6 +13,7 @@ std::string usageText() {
            "  --help               show this text\n"
            "  --headless           run without a window\n"
            "  --frames N           headless: stop after N frames\n"
+           "  --window-frames N    window: close after N frames (start-up timing)\n"
            "  --dt SECONDS         headless: fixed frame duration (default 0.0166667)\n"
            "  --seed N             seed of the random source\n"
            "  --data-dir DIR       folder for settings and files (default: the user's data folder)\n"
@@ -88,6 +89,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             }
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+        } else if (a == "--window-frames") {
+            long long n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseWhole(v, n) || n < 1 || n > 100000000) {
+                o_Error = "--window-frames needs a whole number of frames from 1, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.windowFrames = static_cast<int>(n);
         } else if (a == "--simulate") {
             long long n = 0;
             if (!value(v)) return std::nullopt;
