@@ -41,6 +41,12 @@ constexpr double k_Dt = 1.0 / 60.0;
 constexpr double k_PressPause = 0.5;
 // With nothing to press by name and the board closed this long, any open screen's first choice.
 constexpr double k_StuckSeconds = 3.0;
+// A press a screen ignored is tried again after this long.
+constexpr double k_RepressSeconds = 2.0;
+// A screen answered this recently is left to close by itself.
+constexpr double k_AnsweredSeconds = 30.0;
+// Taps in a row that the board does not answer before the player looks for a screen to close.
+constexpr int k_IgnoredTapsLimit = 3;
 // 2026-01-01 00:00:00 UTC.
 constexpr int64_t k_ClockStart = 1767225600;
 
@@ -92,7 +98,8 @@ public:
         const int limit = static_cast<int>(m_Settings.gameSecondsLimit / k_Dt);
         bool timedOut = true;
         while (m_Frames < limit) {
-            if (m_Finished && m_App->pressablePosition("ButtonRestart")) {
+            // The game is over when its fail screen offers the restart.
+            if (m_LevelStarted && m_App->pressablePosition("ButtonRestart")) {
                 timedOut = false;
                 break;
             }
@@ -132,6 +139,7 @@ private:
     void connect() {
         using GM = VarnokSDKSlim::GameManagerV1::GameManagerBase;
         m_Connections += Field::MergeFinishedListeners.connect([this](int combo, bool, int, int, int) {
+            ++m_Resolutions;
             if (combo > 0) ++m_ComboDepths[combo];
             m_MaxCombo = std::max(m_MaxCombo, combo);
         });
@@ -140,7 +148,6 @@ private:
         m_Connections += Field::ItemActivatedListeners.connect([this] { ++m_Boosters; });
         m_Connections += GM::OnLevelCompleted.connect([this] { ++m_Levels; });
         m_Connections += GM::OnLevelContinue.connect([this] { ++m_Revives; });
-        m_Connections += GM::OnLevelFailedNoContinue.connect([this] { m_Finished = true; });
         m_Connections += VN::Game::Managers::CoinManager::Instance().CoinPickUpListeners.connect([this](int, int add) {
             if (add > 0) m_CoinsEarned += add;
             if (add < 0) m_CoinsSpent -= add;
@@ -178,14 +185,17 @@ private:
         m_SincePress = 0;
     }
 
-    // A screen takes one choice: a name once pressed is not pressed again until it has gone.
+    // A screen takes one choice: a name once pressed is pressed again only if it is still there a
+    // while later (a screen that was still animating in ignores a press), never while a video plays.
     bool press(const std::string& i_Name) {
         auto position = m_App->pressablePosition(i_Name);
         if (!position) {
             m_Pressed.erase(i_Name);
             return false;
         }
-        if (!m_Pressed.insert(i_Name).second) return false;
+        const double now = double(m_Frames) * k_Dt;
+        if (auto it = m_Pressed.find(i_Name); it != m_Pressed.end() && now - it->second < k_RepressSeconds) return false;
+        m_Pressed[i_Name] = now;
         click(*position);
         return true;
     }
@@ -195,12 +205,31 @@ private:
         Field* field = m_App->level().field.get();
         // A video that is playing is watched to its end.
         const bool watching = videoShowing();
+        if (watching)
+            for (auto& [name, when] : m_Pressed) when = double(m_Frames) * k_Dt;
         if (m_SincePress < k_PressPause || watching) {
             step();
             m_SincePress += k_Dt;
             return;
         }
         // A player who likes rewards: the video claim, the revive, the shop closed (or bought from).
+        // The welcome first: the board is played once PLAY has taken the welcome away (or when
+        // no PLAY has shown for a while).
+        if (!m_LevelStarted) {
+            if (press("ButtonPlay")) {
+                m_PlayPressed = true;
+                return;
+            }
+            if (m_PlayPressed && !m_App->pressablePosition("ButtonPlay")) {
+                m_LevelStarted = true;
+            } else {
+                step();
+                m_Closed += k_Dt;
+                if (m_Closed >= k_StuckSeconds) m_LevelStarted = true;
+                return;
+            }
+            m_Closed = 0;
+        }
         static const char* const k_Choices[] = {"ReviveController.DownRevive", "CongratulationCoinsController.ClaimRewardDown",
                                                 "ButtonPlay"};
         for (const char* name : k_Choices)
@@ -210,12 +239,23 @@ private:
             if (Cell* cell = chooseTap(*field)) {
                 ++m_Taps;
                 m_Closed = 0;
+                const int resolutions = m_Resolutions;
                 click(m_App->cellScreenPosition(cell->Position().x, cell->Position().y));
                 // Until the board settles, nothing else to decide.
                 for (int i = 0; i < 600 && !field->IsInputWorks(); ++i) step();
+                // Taps that the board never answers mean something lies over it.
+                m_IgnoredTaps = m_Resolutions == resolutions ? m_IgnoredTaps + 1 : 0;
+                if (m_IgnoredTaps >= k_IgnoredTapsLimit) {
+                    m_IgnoredTaps = 0;
+                    pressAnyScreen();
+                }
                 return;
             }
         }
+        waitOrUnstick();
+    }
+
+    void waitOrUnstick() {
         step();
         m_Closed += k_Dt;
         if (m_Closed >= k_StuckSeconds) {
@@ -238,9 +278,21 @@ private:
         auto closing = std::find_if(names.begin(), names.end(), [](const std::string& n) {
             return n.find("Close") != std::string::npos || n.find("NoThanks") != std::string::npos;
         });
-        if (closing != names.end() && press(*closing)) return;
+        if (closing != names.end() && !choiceTaken(*closing) && press(*closing)) return;
         for (const std::string& n : names)
-            if (press(n)) return;
+            if (!choiceTaken(n) && press(n)) return;
+    }
+
+    // True when another choice of the same screen (the class before the dot) was pressed lately:
+    // the player already answered it and waits for it to close.
+    bool choiceTaken(const std::string& i_Name) const {
+        const size_t dot = i_Name.find('.');
+        if (dot == std::string::npos) return false;
+        const std::string screen = i_Name.substr(0, dot + 1);
+        const double now = double(m_Frames) * k_Dt;
+        for (const auto& [name, when] : m_Pressed)
+            if (name != i_Name && name.rfind(screen, 0) == 0 && now - when < k_AnsweredSeconds) return true;
+        return false;
     }
 
     Cell* chooseTap(Field& i_Field) {
@@ -295,12 +347,14 @@ private:
     int m_Frames = 0;
     double m_SincePress = k_PressPause;
     double m_Closed = 0;
-    bool m_Finished = false;
+    bool m_LevelStarted = false;
+    bool m_PlayPressed = false;
+    int m_Resolutions = 0, m_IgnoredTaps = 0;
     int m_Taps = 0, m_Highest = 0, m_Levels = 0, m_MaxCombo = 0, m_Boosters = 0, m_Revives = 0, m_VideosFailed = 0;
     long long m_CoinsEarned = 0, m_CoinsSpent = 0;
     std::map<int, int> m_ComboDepths;
     std::map<std::string, int> m_Videos;
-    std::set<std::string> m_Pressed;
+    std::map<std::string, double> m_Pressed;  // name, game time of its last press
 };
 
 // --- the run: worker processes, progress and output ------------------------------------------
