@@ -271,6 +271,8 @@ void Rasterizer::fillTriangle(const Vertex& i_A, const Vertex& i_B, const Vertex
     Rgba flatColor{bytes[0][0], bytes[0][1], bytes[0][2], bytes[0][3]};
     uint32_t flatPixel = pack(flatColor.r, flatColor.g, flatColor.b, 255);
 
+    int32_t step[4];
+    for (int k = 0; k < 4; ++k) step[k] = int32_t(std::lrint(clampF(dx[k], -256.f, 256.f) * 65536.f));
     const float clipX0 = float(m_ClipX0), clipX1 = float(m_ClipX1);
     for (int y = y0; y < y1; ++y) {
         const float yc = float(y) + 0.5f;
@@ -296,11 +298,8 @@ void Rasterizer::fillTriangle(const Vertex& i_A, const Vertex& i_B, const Vertex
             }
             continue;
         }
-        int32_t acc[4], step[4];
-        for (int k = 0; k < 4; ++k) {
-            acc[k] = int32_t(std::lround(clampF(start[k] + dx[k] * fx + dy[k] * fy, -1.f, 256.f) * 65536.f)) + 32768;
-            step[k] = int32_t(std::lround(clampF(dx[k], -256.f, 256.f) * 65536.f));
-        }
+        int32_t acc[4];
+        for (int k = 0; k < 4; ++k) acc[k] = int32_t(std::lrint(clampF(start[k] + dx[k] * fx + dy[k] * fy, -1.f, 256.f) * 65536.f)) + 32768;
         if (opaque) {
             for (int x = x0; x < x1; ++x) {
                 row[x] = pack(uint32_t(std::clamp(acc[0] >> 16, 0, 255)), uint32_t(std::clamp(acc[1] >> 16, 0, 255)),
