@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "game/frame/PackedDateTime.h"
 #include "engine/sdk/BasaltSDK.h"
 #include "engine/ui/Button.h"
+#include "game/data/Items.h"
 #include "game/frame/AdsManager.h"
 #include "game/frame/GameManager.h"
 #include "game/frame/StorageManager.h"
@@ -41,6 +43,8 @@ constexpr double k_Dt = 1.0 / 60.0;
 constexpr double k_PressPause = 0.5;
 // With nothing to press by name and the board closed this long, any open screen's first choice.
 constexpr double k_StuckSeconds = 3.0;
+// Booster presses a game may make (a shop closed every time must not loop).
+constexpr int k_MaxBoosterPresses = 200;
 // A press a screen ignored is tried again after this long.
 constexpr double k_RepressSeconds = 2.0;
 // A screen answered this recently is left to close by itself.
@@ -235,6 +239,17 @@ private:
         for (const char* name : k_Choices)
             if (press(name)) return;
         if (press(m_Settings.buyBoosters ? "BuyItem.DownCoins" : "BuyItem.DownClose")) return;
+        if (field && field->IsInputWorks() && m_BoosterTarget) {
+            // The booster is armed: its cell next.
+            const auto target = *m_BoosterTarget;
+            m_BoosterTarget.reset();
+            if (field->GetCell(target)) {
+                click(m_App->cellScreenPosition(target.x, target.y));
+                for (int i = 0; i < 600 && !field->IsInputWorks(); ++i) step();
+                return;
+            }
+        }
+        if (field && field->IsInputWorks() && m_Settings.policy != "random" && armBooster(*field)) return;
         if (field && field->IsInputWorks()) {
             if (Cell* cell = chooseTap(*field)) {
                 ++m_Taps;
@@ -295,6 +310,38 @@ private:
         return false;
     }
 
+    // With no tap that merges, a booster that makes one: -1 or +2 on a cell whose new number
+    // joins a group. Boosters in stock are used; with none left the shop opens, where the player
+    // buys only with --buy-boosters. Returns true when it pressed a booster.
+    bool armBooster(Field& i_Field) {
+        using VN::Game::Data::eItem;
+        if (m_BoosterPresses >= k_MaxBoosterPresses) return false;
+        for (int x = 0; x < Field::k_FieldSize; ++x)
+            for (int y = 0; y < Field::k_FieldSize; ++y)
+                if (const Cell* c = i_Field.GetCell({x, y}); c && mergeSize(i_Field, *c) > 0) return false;
+        auto* storage = VarnokSDKSlim::StorageManager::Instance();
+        struct Option {
+            eItem item;
+            int offset;
+            const char* icon;
+        };
+        const Option options[] = {{eItem::Minus, -1, "ItemIcon.Minus"}, {eItem::Add, 2, "ItemIcon.Add"}};
+        for (const Option& o : options) {
+            if (!storage || (storage->GetItemCount(o.item) <= 0 && !m_Settings.buyBoosters)) continue;
+            for (int x = 0; x < Field::k_FieldSize; ++x)
+                for (int y = 0; y < Field::k_FieldSize; ++y) {
+                    const Cell* c = i_Field.GetCell({x, y});
+                    if (!c || c->Index() + o.offset < 0 || c->Index() + o.offset > i_Field.MaxCellIndex()) continue;
+                    if (i_Field.getMerge(c->Position(), o.offset).size() < 3) continue;
+                    if (!press(o.icon)) return false;
+                    ++m_BoosterPresses;
+                    m_BoosterTarget = c->Position();
+                    return true;
+                }
+        }
+        return false;
+    }
+
     Cell* chooseTap(Field& i_Field) {
         std::vector<Cell*> cells;
         for (int x = 0; x < Field::k_FieldSize; ++x)
@@ -348,6 +395,8 @@ private:
     double m_SincePress = k_PressPause;
     double m_Closed = 0;
     bool m_LevelStarted = false;
+    std::optional<VN::Game::Objects::CellPosition> m_BoosterTarget;
+    int m_BoosterPresses = 0;
     bool m_PlayPressed = false;
     int m_Resolutions = 0, m_IgnoredTaps = 0;
     int m_Taps = 0, m_Highest = 0, m_Levels = 0, m_MaxCombo = 0, m_Boosters = 0, m_Revives = 0, m_VideosFailed = 0;
