@@ -440,11 +440,12 @@ engine::Json summarise(const std::vector<engine::Json>& i_Games, const Simulatio
         for (const auto& [k, v] : g["videos"].items()) videos[k] += v.get<long long>();
         ++reached[g.value("levels", 0)];
     }
-    engine::Json levels = engine::Json::object();
+    // Share of games that completed level 1, 2, ... in that order.
+    engine::Json levels = engine::Json::array();
     int atLeast = int(i_Games.size());
     for (int level = 1; !reached.empty() && level <= reached.rbegin()->first; ++level) {
         atLeast -= reached.count(level - 1) ? reached[level - 1] : 0;
-        levels[std::to_string(level)] = i_Games.empty() ? 0.0 : double(atLeast) / double(i_Games.size());
+        levels.push_back(i_Games.empty() ? 0.0 : std::round(double(atLeast) / double(i_Games.size()) * 1e4) / 1e4);
     }
     engine::Json videoJson = engine::Json::object();
     for (const auto& [k, v] : videos) videoJson[k] = v;

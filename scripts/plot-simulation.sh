@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Draws the balance plots from simulator output folders (merge-game --simulate ... --out DIR), one
-# folder per policy, with gnuplot. The pictures go to the folder given by --to (default docs/).
+# folder per player (named by the folder), with gnuplot. The pictures go to the folder given by --to (default docs/).
 #
 #   scripts/plot-simulation.sh [--to DIR] simulation/random simulation/greedy simulation/lookahead
 set -euo pipefail
@@ -24,7 +24,7 @@ for folder in folders:
     games = [json.loads(l) for l in open(os.path.join(folder, "games.jsonl")) if l.strip()]
     if not games:
         sys.exit(f"{folder}: no games")
-    name = games[0].get("policy", os.path.basename(folder.rstrip("/")))
+    name = os.path.basename(folder.rstrip("/"))
     names.append(name)
     n = len(games)
     top = max(g["levels"] for g in games)
@@ -47,9 +47,15 @@ for folder in folders:
     with open(f"{work}/{name}.combos", "w") as f:
         for d in sorted(combos):
             f.write(f"{d} {combos[d] / n}\n")
-    with open(f"{work}/{name}.coins", "w") as f:
-        for g in games:
-            f.write(f"{g['coinsEarned']} {g['coinsSpent']} {g['score']}\n")
+    bin = 100
+    earned = collections.Counter(g["coinsEarned"] // bin * bin for g in games)
+    spent = collections.Counter(g["coinsSpent"] // bin * bin for g in games)
+    with open(f"{work}/{name}.earned", "w") as f:
+        for c in sorted(earned):
+            f.write(f"{c + bin / 2} {earned[c] / n}\n")
+    with open(f"{work}/{name}.spent", "w") as f:
+        for c in sorted(spent):
+            f.write(f"{c + bin / 2} {spent[c] / n}\n")
 open(f"{work}/names", "w").write(" ".join(names))
 PY
 names=$(cat "$work/names")
@@ -78,5 +84,6 @@ plot sim-levels.png "Share of games that complete each level" "level" "share of 
 plot sim-score.png "Final score" "score" "share of games" score "with linespoints lw 2"
 plot sim-highest.png "Highest number reached" "highest number" "share of games" highest "with linespoints lw 2"
 plot sim-combos.png "Merge sequences by combo depth, per game" "combo depth" "sequences per game" combos "with linespoints lw 2" "set logscale y"
-plot sim-coins.png "Coin economy per game" "coins earned" "coins spent" coins "with points pt 7 ps 0.4"
-echo "Wrote $to/sim-levels.png, sim-score.png, sim-highest.png, sim-combos.png and sim-coins.png"
+plot sim-coins-earned.png "Coins earned per game" "coins" "share of games" earned "with linespoints lw 2"
+plot sim-coins-spent.png "Coins spent per game" "coins" "share of games" spent "with linespoints lw 2"
+echo "Wrote sim-levels.png, sim-score.png, sim-highest.png, sim-combos.png, sim-coins-earned.png and sim-coins-spent.png in $to"

@@ -68,7 +68,7 @@ TEST_F(SimulateTest, GamesPlayToTheirEndAndTheLinesAreTheSameForAnyNumberOfProce
 
     const engine::Json summary = engine::Json::parse(readFile(dir / "one" / "summary.json"));
     EXPECT_EQ(summary["games"], 4);
-    EXPECT_EQ(summary["levelCompletion"].is_object(), true);
+    EXPECT_TRUE(summary["levelCompletion"].is_array());
     EXPECT_NE(readFile(dir / "out.txt").find("Played 4 of 4 games"), std::string::npos);
 
     // Every game's folder is gone and the player's own data folder was never made.
