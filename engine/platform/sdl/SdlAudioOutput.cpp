@@ -75,7 +75,8 @@ void SdlAudioOutput::pump() {
         if (frames == 0) return;
         // Advance by whole frames only, so the fractional rest carries into the next pump.
         m_SilentClock += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(frames) / m_Config.sampleRate));
-        mixFrames(frames);
+        // Nobody hears it: the sounds run their course without a sample being made or mixed.
+        advance(frames);
         return;
     }
     const size_t queued = SDL_GetQueuedAudioSize(m_Device) / sizeof(float);
