@@ -86,6 +86,15 @@ void overlayRun(uint32_t* io_Row, int i_Count, Rgba i_Color) {
     for (; x < i_Count; ++x) io_Row[x] = overlay(io_Row[x], o);
 }
 
+// ceil(v) kept to lo..hi (lo >= 0); not-a-number lands on lo. Plain conversions, because
+// std::ceil is a library call on the baseline instruction set and runs twice a row.
+inline int ceilClamped(float v, int lo, int hi) {
+    if (!(v > float(lo))) return lo;
+    if (!(v < float(hi))) return hi;
+    const int i = int(v);
+    return i + (float(i) < v ? 1 : 0);
+}
+
 // Clamps to lo..hi; not-a-number lands on lo.
 inline float clampF(float v, float lo, float hi) {
     if (!(v >= lo)) return lo;
@@ -195,8 +204,8 @@ void Rasterizer::fillConvex(const Color& i_Color) {
         if (upperFirst(pts[i], pts[top])) top = i;
         if (upperFirst(pts[bottom], pts[i])) bottom = i;
     }
-    const int y0 = int(clampF(std::ceil(pts[top].y - 0.5f), float(m_ClipY0), float(m_ClipY1)));
-    const int y1 = int(clampF(std::ceil(pts[bottom].y - 0.5f), float(m_ClipY0), float(m_ClipY1)));
+    const int y0 = ceilClamped(pts[top].y - 0.5f, m_ClipY0, m_ClipY1);
+    const int y1 = ceilClamped(pts[bottom].y - 0.5f, m_ClipY0, m_ClipY1);
     if (y0 >= y1) return;
     // Two sides walk down from the top vertex, one each way round, to the bottom vertex.
     struct Side {
@@ -206,7 +215,6 @@ void Rasterizer::fillConvex(const Color& i_Color) {
     Side sides[2] = {{top, 1}, {top, int(n) - 1}};
     auto next = [&](size_t i, int dir) { return (i + size_t(dir)) % n; };
     const uint32_t pixel = pack(color.r, color.g, color.b, 255);
-    const float clipX0 = float(m_ClipX0), clipX1 = float(m_ClipX1);
     for (int y = y0; y < y1; ++y) {
         const float yc = float(y) + 0.5f;
         float x[2];
@@ -216,8 +224,8 @@ void Rasterizer::fillConvex(const Color& i_Color) {
             const Vec2 a = pts[side.at], b = pts[side.at == bottom ? side.at : next(side.at, side.dir)];
             x[s] = upperFirst(a, b) ? Edge(a, b).at(yc) : Edge(b, a).at(yc);
         }
-        const int x0 = int(clampF(std::ceil(std::min(x[0], x[1]) - 0.5f), clipX0, clipX1));
-        const int x1 = int(clampF(std::ceil(std::max(x[0], x[1]) - 0.5f), clipX0, clipX1));
+        const int x0 = ceilClamped(std::min(x[0], x[1]) - 0.5f, m_ClipX0, m_ClipX1);
+        const int x1 = ceilClamped(std::max(x[0], x[1]) - 0.5f, m_ClipX0, m_ClipX1);
         if (x0 >= x1) continue;
         uint32_t* row = m_Pixels.data() + size_t(y) * size_t(m_Size.x);
         if (color.a == 255) {
@@ -232,15 +240,16 @@ void Rasterizer::fillTriangle(const Vertex& i_A, const Vertex& i_B, const Vertex
     const Vertex* v[3] = {&i_A, &i_B, &i_C};
     for (const Vertex* p : v)
         if (!std::isfinite(p->pos.x) || !std::isfinite(p->pos.y)) return;
-    std::sort(v, v + 3, [](const Vertex* a, const Vertex* b) { return upperFirst(a->pos, b->pos); });
+    if (upperFirst(v[1]->pos, v[0]->pos)) std::swap(v[0], v[1]);
+    if (upperFirst(v[2]->pos, v[1]->pos)) std::swap(v[1], v[2]);
+    if (upperFirst(v[1]->pos, v[0]->pos)) std::swap(v[0], v[1]);
     const Vec2 p0 = v[0]->pos, p1 = v[1]->pos, p2 = v[2]->pos;
     const Vec2 d = p1 - p0, e = p2 - p0;
     const float det = d.x * e.y - e.x * d.y;
     if (!(std::fabs(det) > 1e-12f)) return;
 
-    const float rowFirst = clampF(std::ceil(p0.y - 0.5f), float(m_ClipY0), float(m_ClipY1));
-    const float rowEnd = clampF(std::ceil(p2.y - 0.5f), float(m_ClipY0), float(m_ClipY1));
-    const int y0 = int(rowFirst), y1 = int(rowEnd);
+    const int y0 = ceilClamped(p0.y - 0.5f, m_ClipY0, m_ClipY1);
+    const int y1 = ceilClamped(p2.y - 0.5f, m_ClipY0, m_ClipY1);
     if (y0 >= y1) return;
 
     uint8_t bytes[3][4];
@@ -273,14 +282,13 @@ void Rasterizer::fillTriangle(const Vertex& i_A, const Vertex& i_B, const Vertex
 
     int32_t step[4];
     for (int k = 0; k < 4; ++k) step[k] = int32_t(std::lrint(clampF(dx[k], -256.f, 256.f) * 65536.f));
-    const float clipX0 = float(m_ClipX0), clipX1 = float(m_ClipX1);
     for (int y = y0; y < y1; ++y) {
         const float yc = float(y) + 0.5f;
         const float xa = longEdge.at(yc);
         const float xb = yc < p1.y ? upper.at(yc) : lower.at(yc);
         const float left = std::min(xa, xb), right = std::max(xa, xb);
-        const int x0 = int(clampF(std::ceil(left - 0.5f), clipX0, clipX1));
-        const int x1 = int(clampF(std::ceil(right - 0.5f), clipX0, clipX1));
+        const int x0 = ceilClamped(left - 0.5f, m_ClipX0, m_ClipX1);
+        const int x1 = ceilClamped(right - 0.5f, m_ClipX0, m_ClipX1);
         if (x0 >= x1) continue;
         uint32_t* row = m_Pixels.data() + size_t(y) * size_t(m_Size.x);
         const float fx = float(x0) + 0.5f - p0.x, fy = yc - p0.y;
