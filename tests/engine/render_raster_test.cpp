@@ -171,3 +171,67 @@ TEST(RasterPicture, HostileCoordinatesAndClipsDrawNothingOutsideTheTarget) {
 
 }  // namespace
 }  // namespace engine
+
+// --- PNG files ------------------------------------------------------------------------------------
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/services/PngFile.h"
+
+namespace engine {
+namespace {
+
+// The RGBA rows of a PNG written by WritePngFile (one IDAT, filter "sub" on every row).
+std::vector<uint8_t> readOwnPng(const std::string& i_Path, int& o_W, int& o_H) {
+    std::ifstream in(i_Path, std::ios::binary);
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+    auto big32 = [&](size_t at) { return uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 | uint32_t(file[at + 2]) << 8 | file[at + 3]; };
+    std::vector<uint8_t> idat;
+    for (size_t at = 8; at + 8 <= file.size();) {
+        const uint32_t size = big32(at);
+        const std::string type(file.begin() + long(at) + 4, file.begin() + long(at) + 8);
+        const uint32_t crc = big32(at + 8 + size);
+        EXPECT_EQ(crc, uint32_t(crc32(0, file.data() + at + 4, uInt(size + 4)))) << type;
+        if (type == "IHDR") o_W = int(big32(at + 8)), o_H = int(big32(at + 12));
+        if (type == "IDAT") idat.assign(file.begin() + long(at) + 8, file.begin() + long(at) + 8 + size);
+        at += 12 + size;
+    }
+    std::vector<uint8_t> raw(size_t(o_H) * (size_t(o_W) * 4 + 1));
+    uLongf rawSize = uLongf(raw.size());
+    EXPECT_EQ(uncompress(raw.data(), &rawSize, idat.data(), uLong(idat.size())), Z_OK);
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < o_H; ++y) {
+        const uint8_t* row = raw.data() + size_t(y) * (size_t(o_W) * 4 + 1);
+        EXPECT_EQ(row[0], 1);
+        for (int i = 0; i < o_W * 4; ++i) pixels.push_back(uint8_t(row[1 + i] + (i >= 4 ? pixels[pixels.size() - 4] : 0)));
+    }
+    return pixels;
+}
+
+TEST(PngFile, RoundTripsThePixelsAndRefusesAnUnwritablePath) {
+    Rasterizer raster({37, 21});
+    raster.clear(Color::rgb(0x102030));
+    std::vector<Vertex> v;
+    appendCircle(v, {18, 10}, 9, Color::rgb(0xff8800, 0.7f));
+    raster.fillTriangles(v);
+    const std::string path = (std::filesystem::temp_directory_path() / "merge-png-roundtrip.png").string();
+    std::string error;
+    ASSERT_TRUE(WritePngFile(path, raster.data(), 37, 21, raster.pitch(), error)) << error;
+    int w = 0, h = 0;
+    const std::vector<uint8_t> back = readOwnPng(path, w, h);
+    EXPECT_EQ(w, 37);
+    EXPECT_EQ(h, 21);
+    EXPECT_TRUE(std::equal(back.begin(), back.end(), raster.data()));
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    std::filesystem::remove(path);
+
+    EXPECT_FALSE(WritePngFile("/nonexistent-dir/x.png", raster.data(), 37, 21, raster.pitch(), error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace engine

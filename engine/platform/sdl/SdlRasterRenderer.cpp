@@ -1,13 +1,13 @@
 #include "engine/platform/sdl/SdlRasterRenderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/services/PngFile.h"
 
 namespace engine {
 
@@ -116,16 +116,10 @@ void SdlRasterRenderer::endFrame() {
 
 bool SdlRasterRenderer::writePng(const std::string& i_Path) {
     const Vec2i size = m_Raster.size();
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(m_Raster.data()), size.x, size.y, 32,
-                                                           m_Raster.pitch(), SDL_PIXELFORMAT_RGBA32);
-    if (!shot) {
-        Log::error("Could not write " + i_Path + ": " + SDL_GetError());
-        return false;
-    }
-    const bool ok = IMG_SavePNG(shot, i_Path.c_str()) == 0;
-    if (!ok) Log::error("Could not write " + i_Path + ": " + IMG_GetError());
-    SDL_FreeSurface(shot);
-    return ok;
+    std::string error;
+    if (WritePngFile(i_Path, m_Raster.data(), size.x, size.y, m_Raster.pitch(), error)) return true;
+    Log::error("Could not write " + i_Path + ": " + error);
+    return false;
 }
 
 _TTF_Font* SdlRasterRenderer::font(int i_PixelSize, bool i_Bold) {
