@@ -26,7 +26,8 @@ std::string usageText() {
            "  --jobs J             simulate: games played side by side (default 1)\n"
            "  --out DIR            simulate: folder for games.jsonl and summary.json (default simulation)\n"
            "  --failed-videos P    simulate: share of rewarded videos that fail, 0 to 1 (default 0)\n"
-           "  --buy-boosters       simulate: buy boosters with coins when the shop opens\n";
+           "  --buy-boosters       simulate: buy boosters with coins when the shop opens\n"
+           "  --loading-screen     headless: start on the loading screen, as the window does\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std::string& o_Error) {
@@ -46,6 +47,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--loading-screen") {
+            o.loadingScreen = true;
         } else if (a == "--frames") {
             long long n = 0;
             if (!value(v)) return std::nullopt;

@@ -27,6 +27,7 @@ struct Options {
     std::string out = "simulation";
     double failedVideos = 0;     // share of rewarded videos that fail
     bool buyBoosters = false;
+    bool loadingScreen = false;  // headless: start on the loading screen, as the window does
 };
 
 // Parses argv. On a bad flag returns nullopt and sets o_Error.
