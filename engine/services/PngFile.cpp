@@ -55,23 +55,33 @@ bool WritePngFile(const std::string& i_Path, const uint8_t* i_Pixels, int i_Widt
     putChunk(file, "IDAT", packed.data(), packedSize);
     putChunk(file, "IEND", nullptr, 0);
 
-    const std::string part = i_Path + ".part";
-    std::FILE* f = std::fopen(part.c_str(), "wb");
+    // A regular file (or none yet) is replaced whole through a file beside it. Anything else that
+    // is already there (a device, a pipe) is written in place: renaming over it would replace the
+    // device itself.
+    std::error_code error;
+    const auto status = std::filesystem::status(i_Path, error);
+    if (std::filesystem::is_directory(status)) {
+        o_Error = i_Path + " is a folder";
+        return false;
+    }
+    const bool replace = !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
+    const std::string target = replace ? i_Path + ".part" : i_Path;
+    std::FILE* f = std::fopen(target.c_str(), "wb");
     if (!f) {
-        o_Error = "cannot write " + part;
+        o_Error = "cannot write " + target;
         return false;
     }
     const bool written = std::fwrite(file.data(), 1, file.size(), f) == file.size();
     const bool closed = std::fclose(f) == 0;
-    std::error_code error;
     if (!written || !closed) {
-        std::filesystem::remove(part, error);
-        o_Error = "cannot write " + part;
+        if (replace) std::filesystem::remove(target, error);
+        o_Error = "cannot write " + i_Path;
         return false;
     }
-    std::filesystem::rename(part, i_Path, error);
+    if (!replace) return true;
+    std::filesystem::rename(target, i_Path, error);
     if (error) {
-        std::filesystem::remove(part, error);
+        std::filesystem::remove(target, error);
         o_Error = "cannot replace " + i_Path;
         return false;
     }

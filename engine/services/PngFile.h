@@ -1,7 +1,7 @@
 #pragma once
 // Writes 8-bit RGBA pixels as a PNG file, quickly: every row with the "sub" filter and zlib's
-// fastest level, which suits flat-coloured art. The file is written beside the target and renamed
-// over it, so a reader never sees half a picture.
+// fastest level, which suits flat-coloured art. A regular file is written beside the target and
+// renamed over it, so a reader never sees half a picture; a device or pipe is written in place.
 #include <cstdint>
 #include <string>
 

@@ -174,6 +174,9 @@ TEST(RasterPicture, HostileCoordinatesAndClipsDrawNothingOutsideTheTarget) {
 
 // --- PNG files ------------------------------------------------------------------------------------
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -231,6 +234,25 @@ TEST(PngFile, RoundTripsThePixelsAndRefusesAnUnwritablePath) {
 
     EXPECT_FALSE(WritePngFile("/nonexistent-dir/x.png", raster.data(), 37, 21, raster.pitch(), error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST(PngFile, APipeIsWrittenInPlaceNotReplaced) {
+    const std::string fifo = (std::filesystem::temp_directory_path() / ("merge-png-fifo-" + std::to_string(::getpid()))).string();
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    Rasterizer raster({8, 8});
+    raster.clear(Color::white());
+    std::string error;
+    EXPECT_TRUE(WritePngFile(fifo, raster.data(), 8, 8, raster.pitch(), error)) << error;
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    char header[8] = {};
+    EXPECT_EQ(::read(reader, header, sizeof header), 8);
+    EXPECT_EQ(std::string(header + 1, 3), "PNG");
+    ::close(reader);
+    std::filesystem::remove(fifo);
+    EXPECT_FALSE(std::filesystem::exists(fifo + ".part"));
 }
 
 }  // namespace
