@@ -350,4 +350,26 @@ void Rasterizer::blendMask(const uint8_t* i_Mask, int i_Pitch, int i_W, int i_H,
     }
 }
 
+void Rasterizer::blendImage(const Image& i_Image, const Rect& i_Pixels, Color i_Tint) {
+    if (m_ClipEmpty || i_Image.empty() || i_Pixels.w <= 0 || i_Pixels.h <= 0) return;
+    const uint32_t tr = toByte(i_Tint.r), tg = toByte(i_Tint.g), tb = toByte(i_Tint.b), ta = toByte(i_Tint.a);
+    if (ta == 0) return;
+    const int x0 = std::max(int(std::ceil(i_Pixels.x - 0.5f)), m_ClipX0), x1 = std::min(int(std::ceil(i_Pixels.x + i_Pixels.w - 0.5f)), m_ClipX1);
+    const int y0 = std::max(int(std::ceil(i_Pixels.y - 0.5f)), m_ClipY0), y1 = std::min(int(std::ceil(i_Pixels.y + i_Pixels.h - 0.5f)), m_ClipY1);
+    const float sx = float(i_Image.width) / i_Pixels.w, sy = float(i_Image.height) / i_Pixels.h;
+    for (int y = y0; y < y1; ++y) {
+        const int v = std::clamp(int((float(y) + 0.5f - i_Pixels.y) * sy), 0, i_Image.height - 1);
+        const uint8_t* src = i_Image.rgba.data() + size_t(v) * size_t(i_Image.width) * 4;
+        uint32_t* row = m_Pixels.data() + size_t(y) * size_t(m_Size.x);
+        for (int x = x0; x < x1; ++x) {
+            const int u = std::clamp(int((float(x) + 0.5f - i_Pixels.x) * sx), 0, i_Image.width - 1);
+            const uint8_t* p = src + size_t(u) * 4;
+            const uint32_t a = div255(uint32_t(p[3]) * ta);
+            if (a == 0) continue;
+            const uint32_t r = div255(p[0] * tr), g = div255(p[1] * tg), b = div255(p[2] * tb);
+            row[x] = a == 255 ? pack(r, g, b, 255) : blend(row[x], {r, g, b, a});
+        }
+    }
+}
+
 }  // namespace engine

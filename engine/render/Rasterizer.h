@@ -31,6 +31,8 @@ public:
     // Blends an 8-bit coverage mask of i_W by i_H (row stride i_Pitch) with its top left at (i_X,
     // i_Y), in i_Tint; coverage scales the tint's alpha.
     void blendMask(const uint8_t* i_Mask, int i_Pitch, int i_W, int i_H, int i_X, int i_Y, Color i_Tint);
+    // Blends a picture stretched over i_Pixels (nearest sample per pixel centre), multiplied by i_Tint.
+    void blendImage(const Image& i_Image, const Rect& i_Pixels, Color i_Tint);
 
     // Pixels as bytes R, G, B, A, rows top first, pitch() bytes apart.
     const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(m_Pixels.data()); }

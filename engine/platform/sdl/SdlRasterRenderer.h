@@ -44,6 +44,7 @@ public:
     void drawTriangles(std::span<const Vertex> i_Vertices) override;
     void drawText(std::string_view i_Text, Vec2 i_Anchor, const TextStyle& i_Style) override;
     Vec2 measureText(std::string_view i_Text, float i_PixelSize, bool i_Bold) override;
+    void drawImage(const Image& i_Image, const Rect& i_Pixels, Color i_Tint) override { m_Raster.blendImage(i_Image, i_Pixels, i_Tint); }
     void setClipRect(const Rect* i_Pixels) override;
     void endFrame() override;
     bool writePng(const std::string& i_Path) override;
