@@ -2,9 +2,10 @@
 // folder from the browser's storage and taken the store's lock before this runs; here the game
 // opens on the page's canvas and runs one frame per animation frame of the browser.
 //
-// Address parameters for QA: ?seed=N seeds the game, ?qa=1 steps every frame by a fixed 1/60 s,
+// Address parameters for QA: ?seed=N seeds the game; ?qa=1 steps every frame by a fixed 1/60 s,
 // writes the trace to /tmp/trace.jsonl (read by the page's mergeGame.trace()) and answers
-// mergeGame.qa(...) commands.
+// mergeGame.qa(...) commands; with &step=1 frames run only when "step N" asks for them, so a test
+// replays a script frame for frame as the headless runner does.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -17,6 +18,7 @@
 #include "app/GameApp.h"
 #include "app/Script.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/display/Display.h"
 #include "engine/platform/sdl/SdlAudioOutput.h"
 #include "engine/platform/sdl/SdlWindowPlatform.h"
@@ -43,12 +45,13 @@ struct WebGame {
     std::vector<engine::InputEvent> events;
     double last = 0;
     bool qa = false;
+    bool stepped = false;
     bool hidden = false;
 };
 
 WebGame* s_Web = nullptr;
 
-void frame() {
+void runFrame() {
     WebGame& w = *s_Web;
     w.events.clear();
     w.platform->pollEvents(w.events);
@@ -60,6 +63,10 @@ void frame() {
     w.game->frame(dt);
     w.audio->pump();
     engine::web::flushDataFolder();
+}
+
+void frame() {
+    if (!s_Web->stepped) runFrame();
 }
 
 // A hidden tab stops the frames, so countdowns, tweens and videos hold; the device stops so the
@@ -106,6 +113,14 @@ std::string applyBoard(const app::ScriptCommand& i_Command) {
 std::string answerQa(const std::string& i_Line) {
     if (!s_Web || !s_Web->game) return R"({"error":"the game is not running"})";
     app::GameApp& game = *s_Web->game;
+    if (i_Line == "time") return nlohmann::json({{"time", engine::Time::time()}, {"frame", engine::Time::frameCount()}}).dump();
+    if (i_Line.rfind("step ", 0) == 0) {
+        int frames = 0;
+        const char* end = i_Line.data() + i_Line.size();
+        if (std::from_chars(i_Line.data() + 5, end, frames).ptr != end || frames < 1 || frames > 36000) return R"({"error":"step needs 1 to 36000 frames"})";
+        for (int i = 0; i < frames; ++i) runFrame();
+        return R"({"rest":)" + std::string(game.level().field && game.level().field->IsInputWorks() ? "true" : "false") + "}";
+    }
     if (i_Line == "rest") {
         auto* field = game.level().field.get();
         return field && field->IsInputWorks() ? R"({"rest":true})" : R"({"rest":false})";
@@ -127,14 +142,16 @@ std::string answerQa(const std::string& i_Line) {
         }
         case K::Board: return applyBoard(c);
         case K::Snapshot: s_Web->trace.snapshot(); return "{}";
-        default: return R"({"error":"the page answers tap, press, board, snapshot and rest"})";
+        default: return R"({"error":"the page answers tap, press, board, snapshot, rest, time and step"})";
     }
 }
 
 }  // namespace
 
 // mergeGame.qa(line): a script line answered from the running game. tap and press give the
-// canvas pixel to press (the page presses it with real pointer events); board and snapshot act.
+// canvas pixel to press (the page presses it with real pointer events); board and snapshot act;
+// rest tells whether the board takes taps; time gives the game time and frame; step N runs N
+// frames at once (stepped pages) and tells rest.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* merge_qa(const char* i_Line) {
     static std::string s_Answer;
     s_Answer = answerQa(i_Line ? i_Line : "");
@@ -145,6 +162,7 @@ int main() {
     static WebGame web;
     s_Web = &web;
     web.qa = engine::web::queryParameter("qa") == "1";
+    web.stepped = web.qa && engine::web::queryParameter("step") == "1";
 
     VarnokSDKSlim::Assets::SetRoot("/assets");
     engine::SdlWindowConfig window;
