@@ -72,7 +72,8 @@ fetch_source() {
     mkdir -p "$SRC/dl-$pkg"
     if ! ls "$SRC/dl-$pkg/"*.orig.tar.* >/dev/null 2>&1; then
       ensure_deb_src
-      (cd "$SRC/dl-$pkg" && apt-get source --download-only -qq "$pkg=$version" >&2)
+      # A newer Debian revision of the same upstream release serves when this one has left the archive.
+      (cd "$SRC/dl-$pkg" && { apt-get source --download-only -qq "$pkg=$version" >&2 || apt-get source --download-only -qq "$pkg" >&2; })
     fi
     rm -rf "$dir"
     mkdir -p "$dir"
