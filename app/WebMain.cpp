@@ -22,6 +22,7 @@
 #include "engine/display/Display.h"
 #include "engine/platform/sdl/SdlAudioOutput.h"
 #include "engine/platform/sdl/SdlWindowPlatform.h"
+#include "engine/platform/web/WebFetch.h"
 #include "engine/platform/web/WebHost.h"
 #include "engine/services/Json.h"
 #include "engine/services/SettingsStore.h"
@@ -47,12 +48,14 @@ struct WebGame {
     bool qa = false;
     bool stepped = false;
     bool hidden = false;
+    std::string lastFetch = R"({"pending":true})";
 };
 
 WebGame* s_Web = nullptr;
 
 void runFrame() {
     WebGame& w = *s_Web;
+    engine::web::Fetch::poll();
     w.events.clear();
     w.platform->pollEvents(w.events);
     w.game->feed(w.events);
@@ -121,6 +124,17 @@ std::string answerQa(const std::string& i_Line) {
         for (int i = 0; i < frames; ++i) runFrame();
         return R"({"rest":)" + std::string(game.level().field && game.level().field->IsInputWorks() ? "true" : "false") + "}";
     }
+    if (i_Line.rfind("fetch ", 0) == 0) {
+        s_Web->lastFetch = R"({"pending":true})";
+        engine::web::FetchRequest request;
+        request.url = i_Line.substr(6);
+        request.timeoutSeconds = 2;
+        engine::web::Fetch::start(request, [](const engine::web::FetchResult& r) {
+            s_Web->lastFetch = nlohmann::json({{"status", r.status}, {"body", r.body}, {"error", r.error}, {"timedOut", r.timedOut}}).dump();
+        });
+        return "{}";
+    }
+    if (i_Line == "fetched") return s_Web->lastFetch;
     if (i_Line == "rest") {
         auto* field = game.level().field.get();
         return field && field->IsInputWorks() ? R"({"rest":true})" : R"({"rest":false})";
@@ -142,7 +156,7 @@ std::string answerQa(const std::string& i_Line) {
         }
         case K::Board: return applyBoard(c);
         case K::Snapshot: s_Web->trace.snapshot(); return "{}";
-        default: return R"({"error":"the page answers tap, press, board, snapshot, rest, time and step"})";
+        default: return R"({"error":"the page answers tap, press, board, snapshot, rest, time, step, fetch and fetched"})";
     }
 }
 
@@ -151,7 +165,8 @@ std::string answerQa(const std::string& i_Line) {
 // mergeGame.qa(line): a script line answered from the running game. tap and press give the
 // canvas pixel to press (the page presses it with real pointer events); board and snapshot act;
 // rest tells whether the board takes taps; time gives the game time and frame; step N runs N
-// frames at once (stepped pages) and tells rest.
+// frames at once (stepped pages) and tells rest; fetch URL starts a web request with a 2 s
+// time-out and fetched tells its answer once a frame has delivered it.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* merge_qa(const char* i_Line) {
     static std::string s_Answer;
     s_Answer = answerQa(i_Line ? i_Line : "");

@@ -6,6 +6,8 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { createHash, X509Certificate } from "node:crypto";
+import { createServer as createHttpsServer } from "node:https";
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -51,8 +53,28 @@ function lastBoard(events) {
   return state;
 }
 
-async function launch() {
-  const flags = ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--autoplay-policy=no-user-gesture-required"];
+// A development HTTPS service on this machine with a certificate made for the run. Chromium trusts
+// exactly that certificate's key through its flag; nothing in the game turns checks off. It
+// answers the page's origin with CORS headers; /slow never answers.
+function startDevService(dir) {
+  const key = join(dir, "dev-key.pem"), cert = join(dir, "dev-cert.pem");
+  execFileSync("openssl", ["req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days", "1",
+    "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"], { stdio: "ignore" });
+  const pem = readFileSync(cert);
+  const spki = new X509Certificate(pem).publicKey.export({ type: "spki", format: "der" });
+  const server = createHttpsServer({ key: readFileSync(key), cert: pem }, (request, response) => {
+    const headers = { "Access-Control-Allow-Origin": request.headers.origin || "null", Vary: "Origin",
+      "Access-Control-Allow-Headers": "content-type", "Content-Type": "application/json" };
+    if (request.method === "OPTIONS") return response.writeHead(204, headers).end();
+    if (request.url === "/slow") return;  // the page's time-out ends it
+    response.writeHead(200, headers).end(JSON.stringify({ answer: "hello from the service" }));
+  });
+  return new Promise((done) => server.listen(0, "127.0.0.1", () => done({ server, spki: createHash("sha256").update(spki).digest("base64") })));
+}
+
+async function launch(trustedSpki) {
+  const flags = ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--autoplay-policy=no-user-gesture-required",
+    `--ignore-certificate-errors-spki-list=${trustedSpki}`];
   if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
   const executablePath = execFileSync("sh", ["-c", `command -v ${CHROMIUM}`]).toString().trim();
   return chromium.launch({ executablePath, headless: true, args: flags });
@@ -183,10 +205,13 @@ test("the web page plays a whole game in Chromium", { timeout: 240000 }, async (
   const reference = lastBoard(traceLines(readFileSync(headlessTrace, "utf8")));
 
   const server = await startServer({ root: SITE, port: 0 });
-  const browser = await launch();
+  const service = await startDevService(OUT);
+  const browser = await launch(service.spki);
   t.after(async () => {
     await browser.close();
     server.close();
+    service.server.closeAllConnections();
+    service.server.close();
   });
   const url = `http://127.0.0.1:${server.address().port}/?qa=1&seed=${SEED}`;
   const steppedUrl = url + "&step=1";
@@ -227,6 +252,24 @@ test("the web page plays a whole game in Chromium", { timeout: 240000 }, async (
     await second.waitForFunction(() => window.mergePage && window.mergePage.refused, null, { timeout: 10000 });
     assert.match(await second.textContent("#message"), /already open in another tab/);
     await second.close();
+  });
+
+  await t.test("web requests go through the browser's fetch: https only, with a time-out", async () => {
+    const base = `https://127.0.0.1:${service.server.address().port}`;
+    const fetched = async (address) => {
+      await qa(page, `fetch ${address}`);
+      await page.waitForFunction(() => { window.mergeGame.qa("step 1"); return !window.mergeGame.qa("fetched").pending; }, null, { timeout: 10000, polling: 20 });
+      return qa(page, "fetched");
+    };
+    const ok = await fetched(`${base}/hello`);
+    assert.equal(ok.status, 200, ok.error);
+    assert.deepEqual(JSON.parse(ok.body), { answer: "hello from the service" });
+    const plain = await fetched(`http://127.0.0.1:${service.server.address().port}/hello`);
+    assert.equal(plain.status, 0);
+    assert.match(plain.error, /only https/);
+    const slow = await fetched(`${base}/slow`);
+    assert.equal(slow.status, 0);
+    assert.equal(slow.timedOut, true);
   });
 
   await t.test("a reload finds the coins kept", async () => {
