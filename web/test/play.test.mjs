@@ -73,7 +73,7 @@ function startDevService(dir) {
 }
 
 async function launch(trustedSpki) {
-  const flags = ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--autoplay-policy=no-user-gesture-required",
+  const flags = ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", 
     `--ignore-certificate-errors-spki-list=${trustedSpki}`];
   if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
   const executablePath = execFileSync("sh", ["-c", `command -v ${CHROMIUM}`]).toString().trim();
@@ -286,12 +286,32 @@ test("the web page plays a whole game in Chromium", { timeout: 240000 }, async (
     const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
     const p = await phone.newPage();
     await openGame(p, url);
+    const audioState = () => p.evaluate(() => (window.Module.SDL2 && window.Module.SDL2.audioContext ? window.Module.SDL2.audioContext.state : "none"));
+    const before = await audioState();
     const lines = scriptLines();
     await play(p, [...lines.slice(0, lines.indexOf("rest") + 1), "wait 1"], { touch: true });
     const touched = traceLines(await p.evaluate(() => window.mergeGame.trace()));
     writeFileSync(join(OUT, "phone-trace.jsonl"), touched.map((e) => JSON.stringify(e)).join("\n") + "\n");
     await p.screenshot({ path: join(OUT, "phone.png") });
     assert.ok(touched.some((e) => e.e === "MergeFinishedListeners" && e.MaxMergeCount === 3), "the touches pressed PLAY and merged");
+    // Headless Chromium lets audio start without a gesture, so only the end state is seen here.
+    assert.ok(["suspended", "running"].includes(before), before);
+    assert.equal(await audioState(), "running", "the game's sound runs after the first touch");
+
+    // A hidden tab holds the game: its time stands still until the tab shows again.
+    const setHidden = (hidden) => p.evaluate((h) => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await setHidden(true);
+    const held = await gameTime(p);
+    await p.waitForTimeout(400);
+    assert.equal(await gameTime(p), held, "no frames while hidden");
+    await setHidden(false);
+    await waitGameSeconds(p, 0.2);
+    const paused = traceLines(await p.evaluate(() => window.mergeGame.trace())).filter((e) => e.e === "Analytics" && /ApplicationPause/.test(JSON.stringify(e)));
+    assert.ok(paused.length >= 2, "the pause and the return are reported");
     await phone.close();
   });
 
