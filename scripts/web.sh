@@ -19,6 +19,8 @@ SDL2_TTF_VERSION=2.20.1+dfsg-2
 SDL2_IMAGE_VERSION=2.6.3+dfsg-1
 FREETYPE_VERSION=2.12.1+dfsg-5+deb12u4
 SQLITE_VERSION=3.40.1-2+deb12u2
+BOX2D_VERSION=2.4.1-3
+LIBMD_VERSION=1.0.4-2
 PLAYWRIGHT_VERSION=1.49.1
 
 CFLAGS_DEPS="-O2"
@@ -78,7 +80,9 @@ fetch_source() {
     rm -rf "$dir"
     mkdir -p "$dir"
     local upstream_version="${version%-*}"
-    tar xf "$SRC/dl-$pkg/${pkg}_${upstream_version}.orig.tar."* -C "$dir" --strip-components=1
+    local tarball
+    tarball="$(ls "$SRC/dl-$pkg/${pkg}_${upstream_version}.orig.tar."* | grep -v '\.asc$' | head -n 1)"
+    tar xf "$tarball" -C "$dir" --strip-components=1
     touch "$dir/.unpacked"
   fi
   echo "$dir"
@@ -99,6 +103,13 @@ Cflags: -I\${includedir} $5
 EOF
 }
 
+# SDL2 ships its emscripten configuration (SDL_config_emscripten.h), so its sources are compiled
+# directly: its CMake set-up runs hundreds of compiler checks, several minutes on two cores.
+SDL2_DIRS="src src/atomic src/audio src/audio/disk src/audio/dummy src/audio/emscripten src/cpuinfo src/dynapi src/events
+  src/file src/filesystem/emscripten src/haptic src/haptic/dummy src/joystick src/joystick/emscripten src/libm
+  src/loadso/dlopen src/locale src/locale/emscripten src/misc src/misc/emscripten src/power src/power/emscripten
+  src/render src/render/opengles2 src/render/software src/sensor src/sensor/dummy src/stdlib src/thread
+  src/thread/generic src/timer src/timer/unix src/video src/video/emscripten src/video/yuv2rgb"
 build_sdl2() {
   SDL2_PREFIX="$DEPS/sdl2-$SDL2_VERSION"
   [ -f "$SDL2_PREFIX/.done" ] && return
@@ -106,13 +117,14 @@ build_sdl2() {
   local src
   src="$(fetch_source libsdl2 "$SDL2_VERSION")"
   rm -rf "$DEPS/build-sdl2" "$SDL2_PREFIX"
-  emcmake cmake -S "$src" -B "$DEPS/build-sdl2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="$CFLAGS_DEPS" \
-    -DCMAKE_INSTALL_PREFIX="$SDL2_PREFIX" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
-    -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
-    -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=ON -DSDL_DISKAUDIO=OFF \
-    -DSDL_DUMMYAUDIO=OFF -DSDL_OFFSCREEN=OFF >"$DEPS/sdl2.log"
-  cmake --build "$DEPS/build-sdl2" --parallel "$JOBS" >>"$DEPS/sdl2.log"
-  cmake --install "$DEPS/build-sdl2" >>"$DEPS/sdl2.log"
+  mkdir -p "$DEPS/build-sdl2" "$SDL2_PREFIX/lib" "$SDL2_PREFIX/include/SDL2"
+  cp "$src/include/"*.h "$SDL2_PREFIX/include/SDL2/"
+  local d
+  for d in $SDL2_DIRS; do ls "$src/$d/"*.c; done | awk -v out="$DEPS/build-sdl2" '{ o = $0; gsub("/", "_", o); print $0 " " out "/" o ".o" }' |
+    xargs -P "$JOBS" -n 2 sh -c 'emcc '"$CFLAGS_DEPS"' -c "$0" -o "$1" -I"'"$src"'/include" -idirafter "'"$src"'/src/video/khronos" -fvisibility=hidden' \
+    >"$DEPS/sdl2.log" 2>&1
+  emar rcs "$SDL2_PREFIX/lib/libSDL2.a" "$DEPS/build-sdl2/"*.o
+  write_pc "$SDL2_PREFIX" sdl2 "${SDL2_VERSION%%+*}" "-lSDL2" "-I\${includedir}/SDL2" ""
   touch "$SDL2_PREFIX/.done"
 }
 
@@ -187,6 +199,41 @@ build_sqlite() {
   touch "$SQLITE_PREFIX/.done"
 }
 
+build_box2d() {
+  BOX2D_PREFIX="$DEPS/box2d-$BOX2D_VERSION"
+  [ -f "$BOX2D_PREFIX/.done" ] && return
+  log "building Box2D $BOX2D_VERSION"
+  local src
+  src="$(fetch_source box2d "$BOX2D_VERSION")"
+  rm -rf "$DEPS/build-box2d" "$BOX2D_PREFIX"
+  emcmake cmake -S "$src" -B "$DEPS/build-box2d" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="$CFLAGS_DEPS" \
+    -DCMAKE_INSTALL_PREFIX="$BOX2D_PREFIX" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF \
+    -DBUILD_SHARED_LIBS=OFF >"$DEPS/box2d.log"
+  cmake --build "$DEPS/build-box2d" --parallel "$JOBS" >>"$DEPS/box2d.log"
+  cmake --install "$DEPS/build-box2d" >>"$DEPS/box2d.log"
+  write_pc "$BOX2D_PREFIX" box2d "${BOX2D_VERSION%-*}" "-lbox2d" "" ""
+  touch "$BOX2D_PREFIX/.done"
+}
+
+# From libmd only its MD5, which is what the game uses.
+build_libmd() {
+  LIBMD_PREFIX="$DEPS/libmd-$LIBMD_VERSION"
+  [ -f "$LIBMD_PREFIX/.done" ] && return
+  log "building libmd $LIBMD_VERSION (MD5)"
+  local src
+  src="$(fetch_source libmd "$LIBMD_VERSION")"
+  rm -rf "$LIBMD_PREFIX"
+  mkdir -p "$LIBMD_PREFIX/lib" "$LIBMD_PREFIX/include" "$LIBMD_PREFIX/config"
+  printf '#include <fcntl.h>\n#include <unistd.h>\n' >"$LIBMD_PREFIX/config/config.h"
+  for f in md5.c md5hl.c; do
+    emcc $CFLAGS_DEPS -c "$src/src/$f" -o "$LIBMD_PREFIX/lib/${f%.c}.o" -I"$LIBMD_PREFIX/config" -I"$src/include" -I"$src/src"
+  done
+  emar rcs "$LIBMD_PREFIX/lib/libmd.a" "$LIBMD_PREFIX/lib/"*.o
+  cp "$src/include/md5.h" "$LIBMD_PREFIX/include/"
+  write_pc "$LIBMD_PREFIX" libmd "${LIBMD_VERSION%-*}" "-lmd" "" ""
+  touch "$LIBMD_PREFIX/.done"
+}
+
 # nlohmann-json is headers only: the system's copy is used as it is, with its CMake package files.
 prepare_json() {
   JSON_PREFIX="$DEPS/nlohmann-json-$(dpkg-query -W -f='${Version}' nlohmann-json3-dev)"
@@ -206,19 +253,22 @@ build_deps() {
   build_sdl2_ttf
   build_sdl2_image
   build_sqlite
+  build_box2d
+  build_libmd
   prepare_json
 }
 
 build_game() {
   build_deps
   log "building the web page"
-  export PKG_CONFIG_LIBDIR="$SDL2_PREFIX/lib/pkgconfig:$SDL2_TTF_PREFIX/lib/pkgconfig:$SDL2_IMAGE_PREFIX/lib/pkgconfig"
+  export PKG_CONFIG_LIBDIR="$SDL2_PREFIX/lib/pkgconfig:$SDL2_TTF_PREFIX/lib/pkgconfig:$SDL2_IMAGE_PREFIX/lib/pkgconfig:$BOX2D_PREFIX/lib/pkgconfig:$LIBMD_PREFIX/lib/pkgconfig"
   local launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   emcmake cmake -S "$ROOT" -B "$WEB_BUILD/game" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMERGE_WERROR=OFF \
     -DMERGE_BUILD_TESTS=OFF -DMERGE_BUILD_BENCH=OFF "${launcher[@]}" -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH \
     -DSQLite3_INCLUDE_DIR="$SQLITE_PREFIX/include" -DSQLite3_LIBRARY="$SQLITE_PREFIX/lib/libsqlite3.a" \
-    -Dnlohmann_json_DIR="$JSON_PREFIX/share/cmake/nlohmann_json" -DMERGE_WEB_SITE_DIR="$WEB_BUILD/site" >/dev/null
+    -Dnlohmann_json_DIR="$JSON_PREFIX/share/cmake/nlohmann_json" -Dbox2d_DIR="$BOX2D_PREFIX/lib/cmake/box2d" \
+    -DMERGE_WEB_SITE_DIR="$WEB_BUILD/site" >/dev/null
   cmake --build "$WEB_BUILD/game" --parallel "$JOBS"
   log "page in $WEB_BUILD/site ($(du -sk --apparent-size "$WEB_BUILD/site" | cut -f1) KiB)"
 }

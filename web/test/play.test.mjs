@@ -282,7 +282,7 @@ test("the web page plays a whole game in Chromium", { timeout: 240000 }, async (
     assert.ok(after.coinCount > 0);
   });
 
-  await t.test("a phone's touch plays in portrait", async () => {
+  await t.test("a phone's touch plays in portrait, and the board stays in view sideways", async () => {
     const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
     const p = await phone.newPage();
     await openGame(p, url);
@@ -293,6 +293,16 @@ test("the web page plays a whole game in Chromium", { timeout: 240000 }, async (
     const touched = traceLines(await p.evaluate(() => window.mergeGame.trace()));
     writeFileSync(join(OUT, "phone-trace.jsonl"), touched.map((e) => JSON.stringify(e)).join("\n") + "\n");
     await p.screenshot({ path: join(OUT, "phone.png") });
+
+    // Turned sideways, the board stays whole in view.
+    await p.setViewportSize({ width: 844, height: 390 });
+    await waitGameSeconds(p, 0.3);
+    const canvas = await p.evaluate(() => ({ w: document.getElementById("canvas").width, h: document.getElementById("canvas").height }));
+    assert.deepEqual(canvas, { w: 844 * 2, h: 390 * 2 });
+    for (const corner of ["tap 0 0", "tap 4 4"]) {
+      const c = await qa(p, corner);
+      assert.ok(c.x > 0 && c.x < canvas.w && c.y > 0 && c.y < canvas.h, `${corner} at ${JSON.stringify(c)} in ${JSON.stringify(canvas)}`);
+    }
     assert.ok(touched.some((e) => e.e === "MergeFinishedListeners" && e.MaxMergeCount === 3), "the touches pressed PLAY and merged");
     // Headless Chromium lets audio start without a gesture, so only the end state is seen here.
     assert.ok(["suspended", "running"].includes(before), before);
