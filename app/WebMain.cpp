@@ -115,6 +115,7 @@ std::string applyBoard(const app::ScriptCommand& i_Command) {
 
 std::string answerQa(const std::string& i_Line) {
     if (!s_Web || !s_Web->game) return R"({"error":"the game is not running"})";
+    if (!s_Web->qa) return R"({"error":"QA commands need the page opened with ?qa=1"})";
     app::GameApp& game = *s_Web->game;
     if (i_Line == "time") return nlohmann::json({{"time", engine::Time::time()}, {"frame", engine::Time::frameCount()}}).dump();
     if (i_Line.rfind("step ", 0) == 0) {
