@@ -19,7 +19,8 @@ std::string usageText() {
            "  --screenshot PATH    headless: write the last frame as a PNG\n"
            "  --script FILE        headless: run the commands of FILE\n"
            "  --trace FILE         headless: write every game event to FILE as JSON lines\n"
-           "  --size WxH           window or frame size in pixels (default 540x960)\n";
+           "  --size WxH           window or frame size in pixels (default 540x960)\n"
+           "  --loading-screen     headless: start on the loading screen, as the window does\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std::string& o_Error) {
@@ -39,6 +40,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--loading-screen") {
+            o.loadingScreen = true;
         } else if (a == "--frames") {
             long long n = 0;
             if (!value(v)) return std::nullopt;

@@ -19,6 +19,7 @@ struct Options {
     std::string trace;           // headless: write game events here, one JSON object a line
     int width = 540;
     int height = 960;
+    bool loadingScreen = false;  // headless: start on the loading screen, as the window does
 };
 
 // Parses argv. On a bad flag returns nullopt and sets o_Error.

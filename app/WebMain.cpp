@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "app/LaunchSeed.h"
 #include "app/Script.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -201,7 +202,10 @@ int main() {
     config.assetsRoot = "/assets";
     const std::string seed = engine::web::queryParameter("seed");
     uint64_t seedValue = 0;
-    if (!seed.empty() && std::from_chars(seed.data(), seed.data() + seed.size(), seedValue).ec == std::errc{}) config.seed = seedValue;
+    std::optional<uint64_t> given;
+    if (!seed.empty() && std::from_chars(seed.data(), seed.data() + seed.size(), seedValue).ec == std::errc{}) given = seedValue;
+    // Every visit deals a new game unless the address names a seed (?seed=N replays it).
+    config.seed = app::LaunchSeed(given);
     config.adsNetwork.fill = !web.qa;
     config.screen = web.platform->renderer().size();
     try {
