@@ -25,6 +25,7 @@
 #include "engine/platform/sdl/SdlWindowPlatform.h"
 #include "engine/platform/web/WebFetch.h"
 #include "engine/platform/web/WebHost.h"
+#include "engine/services/DataFolderLock.h"
 #include "engine/services/Json.h"
 #include "engine/services/SettingsStore.h"
 #include "game/frame/AdsManager.h"
@@ -211,6 +212,10 @@ int main() {
     try {
         web.game = std::make_unique<app::GameApp>(config, &web.platform->renderer(), web.audio.get());
     } catch (const engine::ConfigError& e) {
+        std::cerr << e.what() << '\n';
+        return 2;
+    } catch (const engine::DataFolderInUse& e) {
+        // Another tab holds the saved game; the page's lock normally stops this tab before here.
         std::cerr << e.what() << '\n';
         return 2;
     }
