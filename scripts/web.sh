@@ -21,6 +21,7 @@ FREETYPE_VERSION=2.12.1+dfsg-5+deb12u4
 SQLITE_VERSION=3.40.1-2+deb12u2
 BOX2D_VERSION=2.4.1-3
 LIBMD_VERSION=1.0.4-2
+ZLIB_VERSION=1:1.2.13.dfsg-1
 PLAYWRIGHT_VERSION=1.49.1
 
 CFLAGS_DEPS="-O2"
@@ -80,6 +81,7 @@ fetch_source() {
     rm -rf "$dir"
     mkdir -p "$dir"
     local upstream_version="${version%-*}"
+    upstream_version="${upstream_version#*:}"
     local tarball
     tarball="$(ls "$SRC/dl-$pkg/${pkg}_${upstream_version}.orig.tar."* | grep -v '\.asc$' | head -n 1)"
     tar xf "$tarball" -C "$dir" --strip-components=1
@@ -136,7 +138,8 @@ build_freetype() {
   src="$(fetch_source freetype "$FREETYPE_VERSION")"
   rm -rf "$DEPS/build-freetype" "$FREETYPE_PREFIX"
   emcmake cmake -S "$src" -B "$DEPS/build-freetype" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="$CFLAGS_DEPS" \
-    -DCMAKE_INSTALL_PREFIX="$FREETYPE_PREFIX" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+    -DCMAKE_INSTALL_PREFIX="$FREETYPE_PREFIX" -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR="$ZLIB_PREFIX/include" \
+    -DZLIB_LIBRARY="$ZLIB_PREFIX/lib/libz.a" -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=BOTH -DFT_DISABLE_BZIP2=ON \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >"$DEPS/freetype.log"
   cmake --build "$DEPS/build-freetype" --parallel "$JOBS" >>"$DEPS/freetype.log"
   cmake --install "$DEPS/build-freetype" >>"$DEPS/freetype.log"
@@ -234,6 +237,24 @@ build_libmd() {
   touch "$LIBMD_PREFIX/.done"
 }
 
+# zlib for the PNG writer and FreeType: its library sources compiled as they are.
+build_zlib() {
+  ZLIB_PREFIX="$DEPS/zlib-${ZLIB_VERSION#*:}"
+  [ -f "$ZLIB_PREFIX/.done" ] && return
+  log "building zlib $ZLIB_VERSION"
+  local src f
+  src="$(fetch_source zlib "$ZLIB_VERSION")"
+  rm -rf "$ZLIB_PREFIX"
+  mkdir -p "$ZLIB_PREFIX/lib" "$ZLIB_PREFIX/include"
+  for f in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
+    emcc $CFLAGS_DEPS -c "$src/$f.c" -o "$ZLIB_PREFIX/lib/$f.o" -DHAVE_UNISTD_H &
+  done
+  wait
+  emar rcs "$ZLIB_PREFIX/lib/libz.a" "$ZLIB_PREFIX/lib/"*.o
+  cp "$src/zlib.h" "$src/zconf.h" "$ZLIB_PREFIX/include/"
+  touch "$ZLIB_PREFIX/.done"
+}
+
 # nlohmann-json is headers only: the system's copy is used as it is, with its CMake package files.
 prepare_json() {
   JSON_PREFIX="$DEPS/nlohmann-json-$(dpkg-query -W -f='${Version}' nlohmann-json3-dev)"
@@ -249,6 +270,7 @@ build_deps() {
   mkdir -p "$DEPS"
   prepare_emscripten_cache
   build_sdl2
+  build_zlib
   build_freetype
   build_sdl2_ttf
   build_sdl2_image
@@ -268,6 +290,7 @@ build_game() {
     -DMERGE_BUILD_TESTS=OFF -DMERGE_BUILD_BENCH=OFF "${launcher[@]}" -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH \
     -DSQLite3_INCLUDE_DIR="$SQLITE_PREFIX/include" -DSQLite3_LIBRARY="$SQLITE_PREFIX/lib/libsqlite3.a" \
     -Dnlohmann_json_DIR="$JSON_PREFIX/share/cmake/nlohmann_json" -Dbox2d_DIR="$BOX2D_PREFIX/lib/cmake/box2d" \
+    -DZLIB_INCLUDE_DIR="$ZLIB_PREFIX/include" -DZLIB_LIBRARY="$ZLIB_PREFIX/lib/libz.a" \
     -DMERGE_WEB_SITE_DIR="$WEB_BUILD/site" >/dev/null
   cmake --build "$WEB_BUILD/game" --parallel "$JOBS"
   log "page in $WEB_BUILD/site ($(du -sk --apparent-size "$WEB_BUILD/site" | cut -f1) KiB)"
