@@ -25,7 +25,9 @@
 #include "game/frame/GameSounds.h"
 #include "game/frame/PlayerPrefs.h"
 #include "game/frame/PersistentData.h"
+#if !defined(__EMSCRIPTEN__)
 #include "engine/platform/ffmpeg/FfmpegVideoDecoder.h"
+#endif
 #include "game/frame/SoundManager.h"
 #include "game/level/StartScreens.h"
 #include "game/objects/Field.h"
@@ -66,7 +68,10 @@ GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, en
     engine::GameAnalytics::setDataFolder(engine::DataFolder(i_Config.dataDir));
     VarnokSDKSlim::PlayerPrefs::Bind(m_Store.get());
     VarnokSDKSlim::PersistentData::SetRoot(i_Config.dataDir);
+#if !defined(__EMSCRIPTEN__)
+    // The web page has no video backend yet: its promotion panel shows without its clip.
     engine::VideoPlayback::setFactory(engine::FfmpegVideoDecoder::factory(i_Config.threadedVideo));
+#endif
     m_Renderer = i_Renderer;
     startAdvertisingKit(i_Config);
     if (i_Config.loadingScreen) {
