@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/AdsScript.h"
+#include "app/DevCashClient.h"
 #include "app/GameApp.h"
 #include "app/Script.h"
 #include "app/TextNumbers.h"
@@ -56,6 +57,10 @@ public:
             }
             m_Trace.connectAll();
         }
+        if (!m_Options.devCash.empty()) {
+            std::string error;
+            if (auto settings = parseDevCash(m_Options.devCash, error)) InstallDevCashClient(*settings);
+        }
 
         int status = 0;
         for (const ScriptCommand& c : commands) {
@@ -75,6 +80,8 @@ public:
         m_App->quit();
         m_Trace.close();
         m_App.reset();
+        // The development client belongs to this run only.
+        if (!m_Options.devCash.empty()) VarnokSDKSlim::Tamro::PPWrapper::SetClient(nullptr);
         return status;
     }
 
@@ -95,7 +102,7 @@ private:
         std::stringstream text;
         text << in.rdbuf();
         ScriptError error;
-        auto parsed = parseScript(text.str(), {"claim", "ads", "clock"}, error);
+        auto parsed = parseScript(text.str(), {"claim", "ads", "clock", "devcash"}, error);
         if (!parsed) {
             std::cerr << m_Options.script << ":" << error.line << ": " << error.reason << '\n';
             return false;
@@ -199,6 +206,7 @@ private:
     bool extension(const ScriptCommand& c, std::string& o_Error) {
         if (!c.words.empty() && c.words[0] == "ads") return ApplyAdsScriptCommand(c.words, o_Error);
         if (!c.words.empty() && c.words[0] == "clock") return moveClock(c, o_Error);
+        if (!c.words.empty() && c.words[0] == "devcash") return ApplyDevCashScriptCommand(c.words, o_Error);
         int amount = 0;
         if (c.words.size() != 2 || !parseWhole(c.words[1], amount) || amount < 1) {
             o_Error = "claim needs a whole number of coins above 0: claim N";

@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include "app/DevCashClient.h"
 #include "app/TextNumbers.h"
 
 
@@ -19,7 +20,9 @@ std::string usageText() {
            "  --screenshot PATH    headless: write the last frame as a PNG\n"
            "  --script FILE        headless: run the commands of FILE\n"
            "  --trace FILE         headless: write every game event to FILE as JSON lines\n"
-           "  --size WxH           window or frame size in pixels (default 540x960)\n";
+           "  --size WxH           window or frame size in pixels (default 540x960)\n"
+           "  --dev-cash SPEC      headless, development: a stand-in cash service that is open and\n"
+           "                       grants CENTS per offer (open, open:CENTS[:free|video]) or closed\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std::string& o_Error) {
@@ -71,6 +74,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             if (!value(o.script)) return std::nullopt;
         } else if (a == "--trace") {
             if (!value(o.trace)) return std::nullopt;
+        } else if (a == "--dev-cash") {
+            if (!value(o.devCash)) return std::nullopt;
+            std::string error;
+            if (!parseDevCash(o.devCash, error)) {
+                o_Error = error;
+                return std::nullopt;
+            }
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             const auto x = v.find('x');
@@ -87,8 +97,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             return std::nullopt;
         }
     }
-    if (!o.headless && (o.frames >= 0 || !o.screenshot.empty() || !o.script.empty() || !o.trace.empty())) {
-        o_Error = "--frames, --screenshot, --script and --trace need --headless";
+    if (!o.headless && (o.frames >= 0 || !o.screenshot.empty() || !o.script.empty() || !o.trace.empty() || !o.devCash.empty())) {
+        o_Error = "--frames, --screenshot, --script, --trace and --dev-cash need --headless";
         return std::nullopt;
     }
     return o;
