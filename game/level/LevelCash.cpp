@@ -141,7 +141,7 @@ void giftArt(GameObject* i_Parent, float i_Size) {
 
 // ------------------------------------------------------------------------------- the badge
 
-engine::Ref<RectTransform> buildBadge(GameObject* i_Top, GameObject* i_Window) {
+void buildBadge(GameObject* i_Top, GameObject* i_Window) {
     GameObject* host = uiObject(i_Top, "PPBalance", {0.5f, 0.5f}, k_Layout.badge, k_Layout.badgeSize);
     auto* badge = host->addComponent<PP_UI_Main>();
     GameObject* root = uiObject(host, "PP_UI_Main", {0.5f, 0.5f}, {0, 0}, k_Layout.badgeSize);
@@ -163,7 +163,6 @@ engine::Ref<RectTransform> buildBadge(GameObject* i_Top, GameObject* i_Window) {
     badge->m_Root = root;
     badge->m_AnchorMover = mover;
     root->setActive(false);
-    return icon->getComponent<RectTransform>();
 }
 
 // ---------------------------------------------------------------------- the win progression
@@ -331,24 +330,24 @@ GameObject* buildRules(GameObject* i_Canvas) {
 GameObject* buildWindow(GameObject* i_Canvas) {
     GameObject* window = fullScreen(i_Canvas, "PayPalBalanceMainWindow");
     dimmer(window);
-    GameObject* box = uiObject(window, "Box", {0.5f, 0.5f}, {0, 40}, {860, 900});
-    panel(box, {860, 900}, k_Palette.panel, 60.f)->outline = {k_Palette.cash, 6.f};
+    GameObject* box = uiObject(window, "Box", {0.5f, 0.5f}, {0, 40}, {860, 1000});
+    panel(box, {860, 1000}, k_Palette.panel, 60.f)->outline = {k_Palette.cash, 6.f};
     popIn(box, 0);
-    uiText(box, "Title", {0, 360}, 72.f, k_Palette.text, "MY BALANCE");
-    cashNote(box, "Note", {0, 190}, 200.f);
-    auto* balance = uiText(box, "PayPalBalanceText", {0, 30}, 110.f, k_Palette.cashLight, "$0.00");
+    uiText(box, "Title", {0, 410}, 72.f, k_Palette.text, "MY BALANCE");
+    cashNote(box, "Note", {0, 250}, 200.f);
+    auto* balance = uiText(box, "PayPalBalanceText", {0, 95}, 110.f, k_Palette.cashLight, "$0.00");
     balance->gameObject().addComponent<VN::Game::UI::PayPalBalanceText>();
-    auto* target = uiText(box, "CashOutAmountText", {0, -60}, 42.f, k_Palette.label, "Cash out from {0}");
+    auto* target = uiText(box, "CashOutAmountText", {0, 5}, 42.f, k_Palette.label, "Cash out from {0}");
     target->gameObject().addComponent<VN::Game::UI::CashOutAmountText>();
-    GameObject* tip = uiObject(box, "Tip", {0.5f, 0.5f}, {0, -140}, {760, 80});
+    GameObject* tip = uiObject(box, "Tip", {0.5f, 0.5f}, {0, -85}, {760, 80});
     tip->addComponent<Sprite>(eShape::RoundedRect, Vec2{760, 80}, Color::rgb(0xFFF06A), 30.f)->outline = {Color::rgb(0x8A5A00), 3.f};
     auto* tipText = uiText(tip, "Text", {0, 0}, 36.f, Color::rgb(0x4A3000), "Reach {0} to cash out", 740.f);
     tipText->gameObject().addComponent<VN::Game::UI::CashOutAmountText>();
     tip->setActive(false);
 
-    GameObject* cashOut = button(box, "PayPalBalanceMainWindow.DownCashOut", {0, -250}, k_Layout.bigButton, k_Palette.cash, "CASH OUT", 64.f);
-    GameObject* rulesButton = button(box, "PayPalBalanceMainWindow.Rules", {-200, -380}, {300, 100}, k_Palette.neutral, "RULES", 48.f);
-    GameObject* close = button(box, "PayPalBalanceMainWindow.Close", {200, -380}, {300, 100}, k_Palette.neutral, "CLOSE", 48.f);
+    GameObject* cashOut = button(box, "PayPalBalanceMainWindow.DownCashOut", {0, -215}, k_Layout.bigButton, k_Palette.cash, "CASH OUT", 64.f);
+    GameObject* rulesButton = button(box, "PayPalBalanceMainWindow.Rules", {-200, -375}, {300, 100}, k_Palette.neutral, "RULES", 48.f);
+    GameObject* close = button(box, "PayPalBalanceMainWindow.Close", {200, -375}, {300, 100}, k_Palette.neutral, "CLOSE", 48.f);
     auto* component = window->addComponent<VN::Game::UI::PayPalBalanceMainWindow>();
     auto* tipToggle = box->scene().createObject("TipToggle", box)->addComponent<VN::Game::UI::ButtonOnOff>();
     tipToggle->ToggledObjects = {tip};
@@ -366,11 +365,15 @@ GameObject* buildWindow(GameObject* i_Canvas) {
 CashInterfaceObjects BuildCashInterface(GameObject* i_Top, GameObject* i_Game, GameObject* i_Popups, GameObject* i_Canvas) {
     CashInterfaceObjects out;
     GameObject* window = buildWindow(i_Canvas);
-    engine::Ref<RectTransform> cashTarget = buildBadge(i_Top, window);
+    buildBadge(i_Top, window);
     // On the top bar: the row keeps counting failures while the game screen is closed.
     buildProgression(i_Top);
     out.flyGift = buildFlyGift(i_Game);
-    out.congratulationPayPal = buildOfferScreen(i_Popups, cashTarget);
+    // Cash icons land on the badge's note, flying above the offer screen: their target lies on
+    // the badge's place, over everything but the fade and the adverts.
+    const Vec2 note{k_Layout.badge.x - k_Layout.badgeSize.x * 0.5f + 50, k_Layout.badge.y};
+    GameObject* cashTarget = uiObject(i_Canvas, "CashEarnTarget", {0.5f, 1.f}, note, {70, 40});
+    out.congratulationPayPal = buildOfferScreen(i_Popups, cashTarget->getComponent<RectTransform>());
     if (auto* fly = out.flyGift.get()) fly->m_ScreenCongratulationPayPal = out.congratulationPayPal;
     return out;
 }
