@@ -75,8 +75,8 @@ void CongratulationPaypalController::onEnable() {
 
 engine::Routine CongratulationPaypalController::showNoThanks(float i_Delay) {
     if (i_Delay > 0) co_await engine::Seconds{i_Delay};
-    // A choice taken meanwhile keeps the decline hidden.
-    if (m_IsAvailableToClaim && !m_NoThanksPressed)
+    // A claim under way keeps the decline hidden; after a failed video it is the way out.
+    if (!m_NoThanksPressed)
         if (auto* noThanks = m_NoThanks.get()) noThanks->setActive(true);
 }
 

@@ -200,6 +200,7 @@ TEST_F(CashScreens, EachShowingTakesOneChoice) {
         std::vector<std::string> presses;
         int credited;
         bool openAfter;  // the screen is still up, waiting for the decline
+        bool early = false;  // pressed before the decline has shown
     };
     const std::string F = "CongratulationPaypalController.DownCollectFree", V = "CongratulationPaypalController.DownCollectRV",
                       N = "CongratulationPaypalController.DownNoThanks";
@@ -209,6 +210,7 @@ TEST_F(CashScreens, EachShowingTakesOneChoice) {
         {"collect after decline", true, eAdOutcome::Reward, {N, F}, 0, false},
         {"video fails", false, eAdOutcome::Fail, {V, V}, 0, true},
         {"video closed early", false, eAdOutcome::CloseEarly, {V, V}, 0, true},
+        {"video fails before the decline shows", false, eAdOutcome::Fail, {V}, 0, true, true},
     };
     int balance = 0;
     for (const Case& c : cases) {
@@ -217,7 +219,7 @@ TEST_F(CashScreens, EachShowingTakesOneChoice) {
         videos(true, c.outcome);
         newHighest();
         ASSERT_TRUE(until([&] { return cashScreen().IsOpen(); }, 1.0));
-        frames(40);  // the decline shows
+        frames(c.early ? 20 : 40);  // the decline shows after 0.5 s
         const size_t videosBefore = requests("RV_CongratulationPayPal");
         for (const std::string& p : c.presses) {
             if (!shown(p)) continue;  // gone with the choice: a player cannot press it
