@@ -71,6 +71,23 @@ void PayPalBalanceText::Refresh() {
     if (auto* text = m_Text.get()) text->setText(PPExtension::CashFormattedString(PPWrapper::GetCashBalance()));
 }
 
+// ---------------------------------------------------------------------- PayPalBalanceProgress
+
+void PayPalBalanceProgress::onEnable() {
+    m_Connections += PPWrapper::OnBalanceChange.connect([this] { Refresh(); });
+    Refresh();
+}
+
+void PayPalBalanceProgress::Refresh() {
+    const int target = PPWrapper::GetCashOutAmount();
+    const int balance = PPWrapper::GetCashBalance();
+    m_Fraction = target > 0 ? std::clamp(static_cast<float>(balance) / static_cast<float>(target), 0.f, 1.f) : 1.f;
+    if (auto* fill = m_Fill.get()) {
+        fill->setSizeDelta({m_FullWidth * m_Fraction, fill->sizeDelta().y});
+        fill->gameObject().setActive(m_Fraction > 0);
+    }
+}
+
 // -------------------------------------------------------------------------- CashOutAmountText
 
 void CashOutAmountText::onEnable() {

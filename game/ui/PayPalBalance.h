@@ -78,6 +78,22 @@ private:
     engine::ConnectionList m_Lifetime;
 };
 
+// A bar filled by the share of the cash-out target the balance has reached.
+class PayPalBalanceProgress : public engine::Component {
+public:
+    engine::Ref<engine::RectTransform> m_Fill;  // anchored and pivoted at the bar's left edge
+    float m_FullWidth = 0;
+
+    void Refresh();
+    float Fraction() const { return m_Fraction; }
+
+protected:
+    void onEnable() override;
+
+private:
+    float m_Fraction = 0;
+};
+
 class CashOutAmountText : public engine::Component {
 public:
     engine::Ref<engine::TextLabel> m_Text;  // its own label when not set

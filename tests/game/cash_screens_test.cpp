@@ -420,6 +420,8 @@ TEST_F(CashScreens, TheBalanceWindowShowsTheBalanceTargetTipAndRules) {
     press("PP_UI_Main");
     frames(30);
     EXPECT_EQ(text("PayPalBalanceText"), "$13.00");
+    auto* bar = m_App->scene().findObjectOfType<VN::Game::UI::PayPalBalanceProgress>();
+    EXPECT_FLOAT_EQ(bar->Fraction(), 1300.f / 20000.f);
 
     int forms = 0;
     VN::Game::UI::PayPalBalanceMainWindow::s_OpenCashOutForm = [&] { ++forms; };
