@@ -201,13 +201,15 @@ TEST_F(CashScreens, EachShowingTakesOneChoice) {
         int credited;
         bool openAfter;  // the screen is still up, waiting for the decline
         bool early = false;  // pressed before the decline has shown
+        int gap = 60;        // frames between presses
     };
     const std::string F = "CongratulationPaypalController.DownCollectFree", V = "CongratulationPaypalController.DownCollectRV",
                       N = "CongratulationPaypalController.DownNoThanks";
     const std::vector<Case> cases = {
         {"free twice", true, eAdOutcome::Reward, {F, F}, 150, false},
         {"decline after collect", true, eAdOutcome::Reward, {F, N}, 150, false},
-        {"collect after decline", true, eAdOutcome::Reward, {N, F}, 0, false},
+        {"collect while the decline closes the screen", true, eAdOutcome::Reward, {N, F}, 0, false, false, 0},
+        {"decline while the claim flies", true, eAdOutcome::Reward, {F, N}, 150, false, false, 0},
         {"video fails", false, eAdOutcome::Fail, {V, V}, 0, true},
         {"video closed early", false, eAdOutcome::CloseEarly, {V, V}, 0, true},
         {"video fails before the decline shows", false, eAdOutcome::Fail, {V}, 0, true, true},
@@ -221,10 +223,13 @@ TEST_F(CashScreens, EachShowingTakesOneChoice) {
         ASSERT_TRUE(until([&] { return cashScreen().IsOpen(); }, 1.0));
         frames(c.early ? 20 : 40);  // the decline shows after 0.5 s
         const size_t videosBefore = requests("RV_CongratulationPayPal");
-        for (const std::string& p : c.presses) {
-            if (!shown(p)) continue;  // gone with the choice: a player cannot press it
-            press(p);
-            frames(60);
+        for (size_t i = 0; i < c.presses.size(); ++i) {
+            if (i > 0 && c.gap == 0 && c.presses[0] == N) {
+                ASSERT_TRUE(shown(c.presses[i])) << "the late press reaches the button while the screen closes";
+            }
+            if (!shown(c.presses[i])) continue;  // gone with the choice: a player cannot press it
+            press(c.presses[i]);
+            frames(c.gap);
         }
         if (c.presses[0] == V) {
             EXPECT_EQ(requests("RV_CongratulationPayPal"), videosBefore + 1);
