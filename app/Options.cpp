@@ -21,6 +21,7 @@ std::string usageText() {
            "  --script FILE        headless: run the commands of FILE\n"
            "  --trace FILE         headless: write every game event to FILE as JSON lines\n"
            "  --size WxH           window or frame size in pixels (default 540x960)\n"
+           "  --loading-screen     headless: start on the loading screen, as the window does\n"
            "  --dev-cash SPEC      headless, development: a stand-in cash service that is open and\n"
            "                       grants CENTS per offer (open, open:CENTS[:free|video]) or closed\n";
 }
@@ -42,6 +43,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--loading-screen") {
+            o.loadingScreen = true;
         } else if (a == "--frames") {
             long long n = 0;
             if (!value(v)) return std::nullopt;

@@ -20,6 +20,7 @@ struct Options {
     std::string devCash;         // headless: a development cash client ("open:150:video", "closed"); empty: none
     int width = 540;
     int height = 960;
+    bool loadingScreen = false;  // headless: start on the loading screen, as the window does
 };
 
 // Parses argv. On a bad flag returns nullopt and sets o_Error.

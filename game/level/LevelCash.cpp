@@ -11,6 +11,7 @@
 #include "game/level/LevelInterface.h"
 #include "game/managers/CongratulationManager.h"
 #include "game/ui/Buttons.h"
+#include "game/ui/FlightLayer.h"
 #include "game/ui/CoinEarnIcon.h"
 #include "game/ui/ClaimPanel.h"
 #include "game/ui/CongratulationPayPal.h"
@@ -141,7 +142,7 @@ void giftArt(GameObject* i_Parent, float i_Size) {
 
 // ------------------------------------------------------------------------------- the badge
 
-void buildBadge(GameObject* i_Top, GameObject* i_Window) {
+engine::Ref<RectTransform> buildBadge(GameObject* i_Top, GameObject* i_Window) {
     GameObject* host = uiObject(i_Top, "PPBalance", {0.5f, 0.5f}, k_Layout.badge, k_Layout.badgeSize);
     auto* badge = host->addComponent<PP_UI_Main>();
     GameObject* root = uiObject(host, "PP_UI_Main", {0.5f, 0.5f}, {0, 0}, k_Layout.badgeSize);
@@ -163,6 +164,7 @@ void buildBadge(GameObject* i_Top, GameObject* i_Window) {
     badge->m_Root = root;
     badge->m_AnchorMover = mover;
     root->setActive(false);
+    return icon->getComponent<RectTransform>();
 }
 
 // ---------------------------------------------------------------------- the win progression
@@ -371,18 +373,15 @@ GameObject* buildWindow(GameObject* i_Canvas) {
 
 }  // namespace
 
-CashInterfaceObjects BuildCashInterface(GameObject* i_Top, GameObject* i_Game, GameObject* i_Popups, GameObject* i_Canvas) {
+CashInterfaceObjects BuildCashInterface(GameObject* i_Top, GameObject* i_Game, GameObject* i_Popups, GameObject* i_Canvas, GameObject* i_Flights) {
     CashInterfaceObjects out;
     GameObject* window = buildWindow(i_Canvas);
-    buildBadge(i_Top, window);
+    engine::Ref<RectTransform> note = buildBadge(i_Top, window);
     // On the top bar: the row keeps counting failures while the game screen is closed.
     buildProgression(i_Top);
     out.flyGift = buildFlyGift(i_Game);
-    // Cash icons land on the badge's note, flying above the offer screen: their target lies on
-    // the badge's place, over everything but the fade and the adverts.
-    const Vec2 note{k_Layout.badge.x - k_Layout.badgeSize.x * 0.5f + 50, k_Layout.badge.y};
-    GameObject* cashTarget = uiObject(i_Canvas, "CashEarnTarget", {0.5f, 1.f}, note, {70, 40});
-    out.congratulationPayPal = buildOfferScreen(i_Popups, cashTarget->getComponent<RectTransform>());
+    // Cash icons fly above the offer screen's dimming into the badge's note.
+    out.congratulationPayPal = buildOfferScreen(i_Popups, VN::Game::UI::BuildFlightTarget(i_Flights, note));
     if (auto* fly = out.flyGift.get()) fly->m_ScreenCongratulationPayPal = out.congratulationPayPal;
     return out;
 }

@@ -22,9 +22,9 @@ struct CashInterfaceObjects {
 };
 
 // i_Top and i_Game are the contents of the top bar and the game screen; the offer screen goes
-// into i_Popups, the balance window onto i_Canvas.
+// into i_Popups, the balance window onto i_Canvas, and the cash icons fly on i_Flights.
 CashInterfaceObjects BuildCashInterface(engine::GameObject* i_Top, engine::GameObject* i_Game, engine::GameObject* i_Popups,
-                                        engine::GameObject* i_Canvas);
+                                        engine::GameObject* i_Canvas, engine::GameObject* i_Flights);
 
 // Hands the cash screens to the combo reward manager and lets cash icons credit the balance.
 void ConnectCash(const InterfaceObjects& i_Interface, VN::Game::Managers::CongratulationManager* i_Rewards);

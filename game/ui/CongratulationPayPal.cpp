@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/display/Sprite.h"
 #include "engine/display/TextLabel.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/frame/AdsHelperManager.h"
 #include "game/frame/AnalyticsManager.h"
@@ -66,6 +67,7 @@ void CongratulationPaypalController::onEnable() {
     m_OfferIsFree = CongratulationManager::s_IsPPFree;
     m_IsAvailableToClaim = true;
     m_NoThanksPressed = false;
+    setCollectPressable(true);
     if (auto* noThanks = m_NoThanks.get()) noThanks->setActive(false);
     if (auto* rv = m_CollectButtonRV.get()) rv->setActive(!m_OfferIsFree);
     if (auto* free = m_CollectButtonFree.get()) free->setActive(m_OfferIsFree);
@@ -81,38 +83,60 @@ engine::Routine CongratulationPaypalController::showNoThanks(float i_Delay) {
 }
 
 void CongratulationPaypalController::DownCollectRV() {
-    if (!m_IsAvailableToClaim) return;
+    auto* screen = m_ScreenCongratulationPayPal.get();
+    if (!m_IsAvailableToClaim || (screen && !screen->TakeChoice())) return;
     m_IsAvailableToClaim = false;
     engine::Ref<CongratulationPaypalController> self(this);
     const int showing = m_Showing;
     const int amount = m_OfferAmount;
-    VN::Game::Managers::AdsHelperManager::Instance()->ShowRewardVideo("RV_CongratulationPayPal", [self, showing, amount](bool i_IsRewarded) {
-        if (!i_IsRewarded) return;
-        auto* me = self.get();
-        if (me && me->isActiveAndEnabled() && me->m_Showing == showing) {
-            me->m_NoThanksPressed = true;
-            me->claim();
-            return;
-        }
-        // The screen went away while the video played: the watched offer is still paid.
-        PPWrapper::AddCash(amount);
-    });
+    const bool asked =
+        VN::Game::Managers::AdsHelperManager::Instance()->ShowRewardVideo("RV_CongratulationPayPal", [self, showing, amount](bool i_IsRewarded) {
+            auto* me = self.get();
+            const bool sameShowing = me && me->isActiveAndEnabled() && me->m_Showing == showing;
+            if (!i_IsRewarded) {
+                if (sameShowing) me->declineOnly();
+                return;
+            }
+            if (sameShowing) {
+                me->m_NoThanksPressed = true;
+                me->claim();
+                return;
+            }
+            // The screen went away while the video played: the watched offer is still paid.
+            PPWrapper::AddCash(amount);
+        });
+    if (!asked) declineOnly();
+}
+
+void CongratulationPaypalController::declineOnly() {
+    // The collect buttons stay inert for this showing; the screen takes its one choice again,
+    // which can now only be the decline, shown at once.
+    if (auto* screen = m_ScreenCongratulationPayPal.get(); screen && screen->IsOpen()) screen->ReleaseChoice();
+    setCollectPressable(false);
+    if (auto* noThanks = m_NoThanks.get()) noThanks->setActive(true);
+}
+
+void CongratulationPaypalController::setCollectPressable(bool i_Pressable) {
+    for (auto* g : {m_CollectButtonRV.get(), m_CollectButtonFree.get()})
+        if (auto* button = g ? g->getComponent<engine::Button>() : nullptr) button->setInteractable(i_Pressable);
 }
 
 void CongratulationPaypalController::DownCollectFree() {
-    if (!m_IsAvailableToClaim) return;
+    auto* screen = m_ScreenCongratulationPayPal.get();
+    if (!m_IsAvailableToClaim || (screen && !screen->TakeChoice())) return;
     m_NoThanksPressed = true;
     m_IsAvailableToClaim = false;
     claim();
 }
 
 void CongratulationPaypalController::DownNoThanks() {
-    if (m_NoThanksPressed) return;
+    auto* screen = m_ScreenCongratulationPayPal.get();
+    if (m_NoThanksPressed || (screen && !screen->TakeChoice())) return;
     m_NoThanksPressed = true;
     // A decline is a choice too: the collect buttons are done for this showing.
     m_IsAvailableToClaim = false;
     if (auto* analytics = VarnokSDKSlim::AnalyticsManager::Instance()) analytics->PPRewardScreenNoThanks();
-    if (auto* screen = m_ScreenCongratulationPayPal.get()) screen->CloseTryAnim();
+    if (screen) screen->CloseTryAnim();
 }
 
 void CongratulationPaypalController::claim() {

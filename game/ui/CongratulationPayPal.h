@@ -71,6 +71,10 @@ protected:
 
 private:
     void claim();
+    // After a video that could not pay: only the decline is left.
+    void declineOnly();
+    // Inert collect buttons take no press, so the screen's choice stays free for the decline.
+    void setCollectPressable(bool i_Pressable);
     engine::Routine showNoThanks(float i_Delay);
     int m_OfferAmount = 0;
     bool m_OfferIsFree = false;

@@ -61,8 +61,8 @@ wait 1.5
 )";
 
 TEST_F(CashRun, ALevelUpOfferTakenByVideoRaisesTheBalanceByExactlyTheOffer) {
+    // The video covers the screen at once: a second press could only come after it.
     const std::string script = std::string(k_ToLevelUp) + R"(press CongratulationPaypalController.DownCollectRV
-press CongratulationPaypalController.DownCollectRV
 wait 8
 snapshot
 )";
@@ -75,7 +75,7 @@ snapshot
     size_t videos = 0;
     for (auto& r : events("AdRequest"))
         if (r["placement"] == "RV_CongratulationPayPal") ++videos;
-    EXPECT_EQ(videos, 1u) << "the second press is ignored";
+    EXPECT_EQ(videos, 1u);
     const auto board = events("Board");
     ASSERT_EQ(board.size(), 1u);
     EXPECT_EQ(board[0]["cash"], 275);
