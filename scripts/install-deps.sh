@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool
   clang-14 libc++-14-dev libc++abi-14-dev
+  libclang-rt-14-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -7,6 +7,7 @@ find_package(nlohmann_json 3.10 REQUIRED)
 set(ENGINE_SERVICES_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/SettingsStore.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataFolder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DataFolderLock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Json.cpp
 )
 

@@ -32,20 +32,26 @@ bool Trace::open(const std::string& i_Path, std::string& o_Error) {
     return true;
 }
 
-void Trace::close() {
+bool Trace::close() {
     m_Connections.clear();
-    if (m_Out.is_open()) m_Out.close();
+    if (m_Out.is_open()) {
+        m_Out.close();
+        if (m_Out.fail()) m_Failed = true;
+    }
+    return !m_Failed;
 }
 
 void Trace::write(const std::string& i_Name, const ordered_json& i_Args) {
-    if (!m_Out.is_open()) return;
+    if (!m_Out.is_open() || m_Failed) return;
     ordered_json line;
     line["f"] = engine::Time::frameCount();
     line["t"] = std::round(engine::Time::time() * 1e6) / 1e6;
     line["e"] = i_Name;
     for (auto it = i_Args.begin(); it != i_Args.end(); ++it) line[it.key()] = it.value();
-    m_Out << line.dump() << '\n';
+    // Names and texts can come from a script or the store: bytes that are not UTF-8 are replaced.
+    m_Out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     m_Out.flush();
+    if (!m_Out) m_Failed = true;
 }
 
 namespace {

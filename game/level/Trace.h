@@ -20,10 +20,14 @@ public:
     void write(const std::string& i_Name, const nlohmann::ordered_json& i_Args = nlohmann::ordered_json::object());
     // Writes the state of the live board.
     void snapshot();
-    void close();
+    // Closes the file; false when a line could not be written (full disk, /dev/full).
+    bool close();
+    // True once a write failed; later lines are dropped.
+    bool failed() const { return m_Failed; }
 
 private:
     std::ofstream m_Out;
+    bool m_Failed = false;
     engine::ConnectionList m_Connections;
 };
 
