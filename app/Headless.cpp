@@ -144,7 +144,7 @@ private:
         }
         text.resize(static_cast<size_t>(in.gcount()));
         ScriptError error;
-        auto parsed = parseScript(text, {"claim", "ads", "clock", "devcash"}, error);
+        auto parsed = parseScript(text, {"claim", "ads", "clock", "hold", "devcash"}, error);
         if (!parsed) {
             std::cerr << shownName << (error.line > 0 ? ":" + std::to_string(error.line) : std::string()) << ": "
                       << engine::Log::printable(error.reason) << '\n';
@@ -253,6 +253,7 @@ private:
     bool extension(const ScriptCommand& c, std::string& o_Error) {
         if (!c.words.empty() && c.words[0] == "ads") return ApplyAdsScriptCommand(c.words, o_Error);
         if (!c.words.empty() && c.words[0] == "clock") return moveClock(c, o_Error);
+        if (!c.words.empty() && c.words[0] == "hold") return hold(c, o_Error);
         if (!c.words.empty() && c.words[0] == "devcash") return ApplyDevCashScriptCommand(c.words, o_Error);
         int amount = 0;
         if (c.words.size() != 2 || !parseWhole(c.words[1], amount) || amount < 1) {
@@ -283,6 +284,26 @@ private:
             return false;
         }
         VarnokSDKSlim::Clock::Advance(seconds);
+        return true;
+    }
+
+    // hold NAME SECONDS: presses the object, keeps it pressed for the time and lets it go.
+    bool hold(const ScriptCommand& c, std::string& o_Error) {
+        double seconds = 0;
+        if (c.words.size() != 3 || !parseFinite(c.words[2], seconds) || seconds < 0 || seconds > 600) {
+            o_Error = "hold needs an object and seconds from 0 to 600: hold NAME SECONDS";
+            return false;
+        }
+        auto position = m_App->pressablePosition(c.words[1]);
+        if (!position) {
+            o_Error = "no active object named '" + c.words[1] + "' to hold";
+            return false;
+        }
+        pointer(engine::InputEvent::eType::PointerDown, *position);
+        const int frames = std::max(1, static_cast<int>(std::llround(seconds / m_Options.dt)));
+        for (int i = 0; i < frames && !finishedFrames(); ++i) step();
+        pointer(engine::InputEvent::eType::PointerUp, *position);
+        step();
         return true;
     }
 

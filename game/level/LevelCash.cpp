@@ -40,7 +40,7 @@ namespace {
 
 // Canvas units: a 1080 x 1920 reference, y up. Top-bar places are from the top centre.
 struct CashLayout {
-    Vec2 badge{-330.f, -222.f};
+    Vec2 badge{330.f, -222.f};  // right of the highest number, clear of the claw machine on the left
     Vec2 badgeSize{300.f, 84.f};
     Vec2 progression{0.f, -520.f};
     Vec2 progressionSize{860.f, 100.f};
@@ -158,7 +158,7 @@ engine::Ref<RectTransform> buildBadge(GameObject* i_Top, GameObject* i_Window) {
     root->addComponent<VN::Game::UI::ButtonOnOff>()->ToggledObjects = {i_Window};
     auto* mover = host->addComponent<VN::Game::UI::AnchorMover>();
     mover->m_Rect = root->getComponent<RectTransform>();
-    mover->m_From = {-k_Layout.badgeSize.x, 0};
+    mover->m_From = {k_Layout.badgeSize.x, 0};  // in from the right edge
     mover->m_To = {0, 0};
     badge->PPAmountText = amount;
     badge->m_Root = root;

@@ -31,6 +31,7 @@
 #include "game/ui/Revive.h"
 #include "game/ui/RewardEffectV4.h"
 #include "game/ui/inputs/ButtonInputBase.h"
+#include "game/meta/claw/GochaMachineBuilder.h"
 
 namespace VN::Game::Level {
 
@@ -493,6 +494,7 @@ InterfaceObjects BuildInterface(GameObject* i_Canvas, VarnokSDKSlim::GameManager
     buildLevelFail(popups);
     buildBuyItem(popups);
     out.congratulationCoins = buildCongratulationCoins(popups, coinFlightTarget);
+    VN::Game::Meta::Gocha::BuildGochaMachine(popups, screens->find("ScreenGame")->find("Root"), coinFlightTarget);
     buildSettingsPanel(i_Canvas, gear);
     const CashInterfaceObjects cash = BuildCashInterface(screens->find("ScreenTop")->find("TopBar"), screens->find("ScreenGame")->find("Root"), popups, i_Canvas, flights);
     out.congratulationPayPal = cash.congratulationPayPal;

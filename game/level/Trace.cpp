@@ -1,5 +1,7 @@
 #include "game/level/Trace.h"
 
+#include "game/level/GochaTrace.h"
+
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/sdk/GameAnalytics.h"
@@ -136,6 +138,7 @@ void Trace::connectAll() {
         [this] { write("OnBalanceChange", {{"cash", VarnokSDKSlim::Tamro::PPWrapper::GetCashBalance()}}); });
 
     m_Connections += engine::GameAnalytics::onEvent.connect([this](const engine::GameAnalytics::Record& r) { write("Analytics", r); });
+    ConnectGochaTrace(*this, m_Connections);
 }
 
 void Trace::snapshot() {
@@ -160,6 +163,7 @@ void Trace::snapshot() {
     a["coinCount"] = VN::Game::Managers::CoinManager::Instance().CoinCount();
     a["level"] = VarnokSDKSlim::StorageManager::Instance()->CurrentLevel();
     a["maxIndex"] = field ? field->MaxCellIndex() : 0;
+    a["tickets"] = VarnokSDKSlim::StorageManager::Instance()->TicketStashCount();
     a["cash"] = VarnokSDKSlim::Tamro::PPWrapper::GetCashBalance();
     a["cashWork"] = VarnokSDKSlim::Tamro::PPWrapper::IsWork();
     a["ppWinProgression"] = VarnokSDKSlim::StorageManager::Instance()->PPWinProgresssion();

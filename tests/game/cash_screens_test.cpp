@@ -440,6 +440,7 @@ TEST_F(CashScreens, TheBalanceWindowShowsTheBalanceTargetTipAndRules) {
     press("PayPalBalanceMainWindow.Rules");
     frames(30);
     auto* rules = m_App->scene().findObjectOfType<VN::Game::UI::PayPalBalanceMainWindowRules>();
+    ASSERT_NE(rules, nullptr) << "the rules are open";
     EXPECT_EQ(rules->Page(), 0);
     EXPECT_TRUE(rules->m_Pages[0]->activeSelf());
     EXPECT_FALSE(rules->m_Pages[1]->activeSelf());
