@@ -3,15 +3,17 @@
 # target and link ${ENGINE_SERVICES_LIBS}. Include root must be the repository root.
 find_package(SQLite3 REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
+find_package(ZLIB REQUIRED)
 
 set(ENGINE_SERVICES_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/SettingsStore.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataFolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataFolderLock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Json.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PngFile.cpp
 )
 
-set(ENGINE_SERVICES_LIBS SQLite::SQLite3 nlohmann_json::nlohmann_json)
+set(ENGINE_SERVICES_LIBS SQLite::SQLite3 nlohmann_json::nlohmann_json ZLIB::ZLIB)
 
 # Tests: link GTest::gtest_main plus the engine target.
 set(ENGINE_SERVICES_TEST_SOURCES
