@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/AdsScript.h"
+#include "app/DevCashClient.h"
 #include "app/GameApp.h"
 #include "app/Script.h"
 #include "app/TextNumbers.h"
@@ -68,6 +69,10 @@ public:
             }
             m_Trace.connectAll();
         }
+        if (!m_Options.devCash.empty()) {
+            std::string error;
+            if (auto settings = parseDevCash(m_Options.devCash, error)) InstallDevCashClient(*settings);
+        }
 
         int status = 0;
         for (const ScriptCommand& c : commands) {
@@ -96,6 +101,8 @@ public:
         if (!m_Trace.close() && status == 0) status = 1;
         if (m_Trace.failed()) std::cerr << "cannot write the trace file '" << engine::Log::printable(m_Options.trace) << "'\n";
         m_App.reset();
+        // The development client belongs to this run only.
+        if (!m_Options.devCash.empty()) VarnokSDKSlim::Tamro::PPWrapper::SetClient(nullptr);
         return status;
     }
 
@@ -137,7 +144,7 @@ private:
         }
         text.resize(static_cast<size_t>(in.gcount()));
         ScriptError error;
-        auto parsed = parseScript(text, {"claim", "ads", "clock", "hold"}, error);
+        auto parsed = parseScript(text, {"claim", "ads", "clock", "hold", "devcash"}, error);
         if (!parsed) {
             std::cerr << shownName << (error.line > 0 ? ":" + std::to_string(error.line) : std::string()) << ": "
                       << engine::Log::printable(error.reason) << '\n';
@@ -247,6 +254,7 @@ private:
         if (!c.words.empty() && c.words[0] == "ads") return ApplyAdsScriptCommand(c.words, o_Error);
         if (!c.words.empty() && c.words[0] == "clock") return moveClock(c, o_Error);
         if (!c.words.empty() && c.words[0] == "hold") return hold(c, o_Error);
+        if (!c.words.empty() && c.words[0] == "devcash") return ApplyDevCashScriptCommand(c.words, o_Error);
         int amount = 0;
         if (c.words.size() != 2 || !parseWhole(c.words[1], amount) || amount < 1) {
             o_Error = "claim needs a whole number of coins above 0: claim N";

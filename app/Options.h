@@ -17,6 +17,7 @@ struct Options {
     std::string screenshot;      // headless: write the last frame here
     std::string script;          // headless: replay commands from this file
     std::string trace;           // headless: write game events here, one JSON object a line
+    std::string devCash;         // headless: a development cash client ("open:150:video", "closed"); empty: none
     int width = 540;
     int height = 960;
     int windowFrames = -1;       // window: close after this many frames (-1: when the player does)

@@ -18,6 +18,7 @@
 #include "game/frame/HapticManager.h"
 #include "game/frame/SingletonRecord.h"
 #include "game/frame/ads/AdsMediation.h"
+#include "game/frame/cash/PPProgressionWinData.h"
 
 namespace VarnokSDKSlim {
 
@@ -349,6 +350,8 @@ struct GameConfig : GameConfigBase, SingletonRecord<GameConfig> {
     CameraVariablesEditor Camera;
     ::VarnokSDKSlim::FadeData FadeData;
     CellAnimationSettings CellAnimations;
+    // The win progression's steps.
+    Tamro::PPProgressionWinData PPProgressionWin;
 };
 
 struct MaterialData {};

@@ -10,6 +10,9 @@
 #include "game/frame/MenuManager.h"
 #include "game/frame/RemoteSettings.h"
 #include "game/frame/StorageManager.h"
+#include "game/frame/cash/PPWrapper.h"
+#include "game/managers/CongratulationManager.h"
+#include "game/ui/PPFlyGift.h"
 #include "game/managers/HealthManager.h"
 #include "game/managers/ScoreManager.h"
 #include "game/objects/Cell.h"
@@ -124,6 +127,16 @@ void Trace::connectAll() {
         write("AdResult", {{"kind", k}, {"placement", p}, {"result", r}});
     });
 
+    // Cash: every offer looked up, granted or refused, and every balance change.
+    m_Connections += VN::Game::Managers::CongratulationManager::CashOfferListeners.connect(
+        [this](const std::string& i_Entry, int i_Amount, bool i_Free, const std::string& i_Refused) {
+            if (i_Refused.empty()) write("CashOffer", {{"entry", i_Entry}, {"amount", i_Amount}, {"free", i_Free}});
+            else write("CashOffer", {{"entry", i_Entry}, {"refused", i_Refused}});
+        });
+    m_Connections += VN::Game::UI::PPFlyGift::FlightStartedListeners.connect([this](bool i_IsLeft) { write("PPFlyGift", {{"IsLeft", i_IsLeft}}); });
+    m_Connections += VarnokSDKSlim::Tamro::PPWrapper::OnBalanceChange.connect(
+        [this] { write("OnBalanceChange", {{"cash", VarnokSDKSlim::Tamro::PPWrapper::GetCashBalance()}}); });
+
     m_Connections += engine::GameAnalytics::onEvent.connect([this](const engine::GameAnalytics::Record& r) { write("Analytics", r); });
     ConnectGochaTrace(*this, m_Connections);
     connectMeta();
@@ -152,6 +165,9 @@ void Trace::snapshot() {
     a["level"] = VarnokSDKSlim::StorageManager::Instance()->CurrentLevel();
     a["maxIndex"] = field ? field->MaxCellIndex() : 0;
     a["tickets"] = VarnokSDKSlim::StorageManager::Instance()->TicketStashCount();
+    a["cash"] = VarnokSDKSlim::Tamro::PPWrapper::GetCashBalance();
+    a["cashWork"] = VarnokSDKSlim::Tamro::PPWrapper::IsWork();
+    a["ppWinProgression"] = VarnokSDKSlim::StorageManager::Instance()->PPWinProgresssion();
     a["signInDay"] = VarnokSDKSlim::StorageManager::Instance()->SignInDay();
     write("Board", a);
 }
