@@ -11,6 +11,7 @@
 #include "engine/sdk/GameAnalytics.h"
 #include "engine/services/Audio.h"
 #include "engine/services/SettingsStore.h"
+#include "engine/services/WebRequests.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerInput.h"
@@ -20,6 +21,7 @@
 #include "game/frame/GameSounds.h"
 #include "game/frame/PlayerPrefs.h"
 #include "game/frame/SoundManager.h"
+#include "game/frame/cash/QxCashOutClient.h"
 #include "game/objects/Field.h"
 
 namespace app {
@@ -50,6 +52,7 @@ GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, en
     m_Input = std::make_unique<engine::PointerInput>(*m_Scene);
     startAdvertisingKit(i_Config);
     m_Level = VN::Game::Level::BuildLevel(*m_Scene);
+    VarnokSDKSlim::Tamro::InstallCashOutClient(*m_Scene, m_Store.get(), i_Config.dataDir, i_Config.cashPanels);
     startSound();
 }
 
@@ -78,6 +81,9 @@ void GameApp::startSound() {
 }
 
 GameApp::~GameApp() {
+    // No answer may reach a client that is gone.
+    engine::WebRequests::instance().cancelAll();
+    VarnokSDKSlim::Tamro::RemoveCashOutClient();
     m_Scene.reset();
     // The kit outlives the game; nothing of this game may stay registered with it.
     engine::sdk::BasaltSDK::instance().reset();
@@ -93,6 +99,8 @@ void GameApp::feed(const std::vector<engine::InputEvent>& i_Events) {
 void GameApp::frame(double i_Seconds) {
     // The kit's callbacks arrive between frames, on this thread, in real time.
     engine::sdk::BasaltSDK::instance().update(static_cast<float>(i_Seconds));
+    // Finished web requests call back here, on this thread.
+    engine::WebRequests::instance().poll();
     m_Scene->frame(i_Seconds);
     // Without a device the sounds still run their course, so finished ones are let go.
     if (m_OwnedAudio) {

@@ -30,6 +30,8 @@ struct GameAppConfig {
     // The simulated advert network before "ads_network.json" in the data folder is applied. No fill
     // by default, so runs and tests see adverts only when they ask for them.
     engine::sdk::SimulatedAdNetwork adsNetwork{.fill = false};
+    // Development: the cash-out client's own panels are its interface instead of the game's bridge.
+    bool cashPanels = false;
 };
 
 class GameApp {

@@ -1,6 +1,9 @@
 #include "app/Headless.h"
 
+#include <chrono>
 #include <cmath>
+#include <deque>
+#include <thread>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -15,6 +18,8 @@
 #include "engine/platform/sdl/SdlSoftwarePlatform.h"
 #include "engine/services/Json.h"
 #include "engine/services/SettingsStore.h"
+#include "engine/services/WebRequests.h"
+#include "game/ui/CoinEarnIcon.h"
 #include "game/frame/Assets.h"
 #include "game/frame/PackedDateTime.h"
 #include "game/frame/PlayerPrefs.h"
@@ -41,6 +46,7 @@ public:
         config.dataDir = m_Options.dataDir.empty() ? engine::SettingsStore::defaultDataDir("merge-game") : m_Options.dataDir;
         config.seed = m_Options.seed;
         config.screen = {m_Options.width, m_Options.height};
+        config.cashPanels = m_Options.cashPanels;
         try {
             // Frames are only drawn when a picture is asked for.
             m_App = std::make_unique<GameApp>(config, nullptr);
@@ -54,8 +60,10 @@ public:
                 std::cerr << error << '\n';
                 return 2;
             }
-            m_Trace.connectAll();
         }
+        // Also without a file: "until" listens to the events.
+        m_Trace.connectAll();
+        m_Trace.setObserver([this](const std::string& i_Event, const nlohmann::ordered_json& i_Args) { observe(i_Event, i_Args); });
 
         int status = 0;
         for (const ScriptCommand& c : commands) {
@@ -81,9 +89,14 @@ public:
 private:
     bool finishedFrames() const { return m_Options.frames >= 0 && m_Frames >= m_Options.frames; }
 
+    // While a web request is in flight a frame lasts at least its duration of wall time, so waits
+    // cover real network time and the requests' time-outs mean what they say.
     void step() {
+        const auto begin = std::chrono::steady_clock::now();
         m_App->frame(m_Options.dt);
         ++m_Frames;
+        if (engine::WebRequests::instance().inFlight() > 0)
+            std::this_thread::sleep_until(begin + std::chrono::duration<double>(m_Options.dt));
     }
 
     bool loadScript(std::vector<ScriptCommand>& o_Commands) {
@@ -95,7 +108,7 @@ private:
         std::stringstream text;
         text << in.rdbuf();
         ScriptError error;
-        auto parsed = parseScript(text.str(), {"claim", "ads", "clock"}, error);
+        auto parsed = parseScript(text.str(), {"claim", "ads", "clock", "until"}, error);
         if (!parsed) {
             std::cerr << m_Options.script << ":" << error.line << ": " << error.reason << '\n';
             return false;
@@ -199,11 +212,14 @@ private:
     bool extension(const ScriptCommand& c, std::string& o_Error) {
         if (!c.words.empty() && c.words[0] == "ads") return ApplyAdsScriptCommand(c.words, o_Error);
         if (!c.words.empty() && c.words[0] == "clock") return moveClock(c, o_Error);
+        if (!c.words.empty() && c.words[0] == "until") return until(c, o_Error);
         int amount = 0;
-        if (c.words.size() != 2 || !parseWhole(c.words[1], amount) || amount < 1) {
-            o_Error = "claim needs a whole number of coins above 0: claim N";
+        const bool cash = c.words.size() == 3 && c.words[2] == "cash";
+        if ((c.words.size() != 2 && !cash) || !parseWhole(c.words[1], amount) || amount < 1) {
+            o_Error = "claim needs a whole number above 0: claim N (coins) or claim N cash (cents)";
             return false;
         }
+        if (cash) return claimCash(amount, o_Error);
         if (!m_ClaimPanel) {
             engine::GameObject* icon = m_App->scene().find("CoinIcon");
             auto* canvas = m_App->level().canvas.get();
@@ -229,6 +245,85 @@ private:
         return true;
     }
 
+    // Events written since the last "until" ended, for the next one to find.
+    void observe(const std::string& i_Event, const nlohmann::ordered_json& i_Args) {
+        if (m_Seen.size() >= k_SeenLimit) m_Seen.pop_front();
+        m_Seen.push_back({i_Event, i_Args});
+    }
+
+    static bool matches(const std::pair<std::string, nlohmann::ordered_json>& i_Seen, const std::string& i_Event, const std::string& i_Key,
+                        const std::string& i_Value) {
+        if (i_Seen.first != i_Event) return false;
+        if (i_Key.empty()) return true;
+        if (!i_Seen.second.is_object() || !i_Seen.second.contains(i_Key)) return false;
+        const auto& v = i_Seen.second[i_Key];
+        return v.is_string() ? v.get<std::string>() == i_Value : v.dump() == i_Value;
+    }
+
+    // until EVENT [KEY=VALUE] SECONDS: steps frames until the trace records the event (with that
+    // argument); fails after SECONDS of wall time.
+    bool until(const ScriptCommand& c, std::string& o_Error) {
+        const char* usage = "until needs an event, an optional KEY=VALUE and seconds of wall time up to 600: until EVENT [KEY=VALUE] SECONDS";
+        if (c.words.size() != 3 && c.words.size() != 4) {
+            o_Error = usage;
+            return false;
+        }
+        const std::string& event = c.words[1];
+        std::string key, value;
+        if (c.words.size() == 4) {
+            const size_t eq = c.words[2].find('=');
+            if (eq == std::string::npos || eq == 0) {
+                o_Error = usage;
+                return false;
+            }
+            key = c.words[2].substr(0, eq);
+            value = c.words[2].substr(eq + 1);
+        }
+        int seconds = 0;
+        if (!parseWhole(c.words.back(), seconds) || seconds < 1 || seconds > 600) {
+            o_Error = usage;
+            return false;
+        }
+        auto found = [&] {
+            for (const auto& seen : m_Seen)
+                if (matches(seen, event, key, value)) return true;
+            return false;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        bool ok = found();
+        while (!ok && !finishedFrames() && std::chrono::steady_clock::now() < deadline) {
+            m_Seen.clear();
+            step();
+            ok = found();
+        }
+        m_Seen.clear();
+        if (!ok) {
+            o_Error = "until: no " + event + (key.empty() ? "" : " with " + key + "=" + value) + " within " + std::to_string(seconds) + " s";
+            return false;
+        }
+        return true;
+    }
+
+    // claim N cash: pays N cents through a cash claim panel over the board.
+    bool claimCash(int i_Cents, std::string& o_Error) {
+        if (!m_CashClaimPanel) {
+            engine::GameObject* icon = m_App->scene().find("CoinIcon");
+            auto* canvas = m_App->level().canvas.get();
+            if (!icon || !canvas) {
+                o_Error = "the level has no counter to claim into";
+                return false;
+            }
+            m_CashClaimPanel = VN::Game::UI::BuildClaimPanel(&canvas->gameObject(), icon->getComponent<engine::RectTransform>());
+            m_CashClaimPanel->m_CoinEarnTemplate = [](engine::GameObject* i_Parent) {
+                auto* cashIcon = VN::Game::UI::BuildCoinEarnIcon(i_Parent);
+                cashIcon->m_Type = VN::Game::UI::CoinEarn::CoinEarnIcon::eType::PayPal;
+                return cashIcon;
+            };
+        }
+        m_CashClaimPanel->StartEarnAnimation(i_Cents);
+        return true;
+    }
+
     // Draws the current frame with the software renderer and writes it as PNG.
     bool screenshot(const std::string& i_Path) {
         if (!m_Software) {
@@ -248,6 +343,9 @@ private:
     std::unique_ptr<GameApp> m_App;
     VN::Game::Level::Trace m_Trace;
     engine::Ref<VN::Game::UI::ClaimPanel> m_ClaimPanel;
+    engine::Ref<VN::Game::UI::ClaimPanel> m_CashClaimPanel;
+    static constexpr size_t k_SeenLimit = 4096;
+    std::deque<std::pair<std::string, nlohmann::ordered_json>> m_Seen;
     int m_Frames = 0;
 };
 

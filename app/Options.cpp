@@ -19,7 +19,8 @@ std::string usageText() {
            "  --screenshot PATH    headless: write the last frame as a PNG\n"
            "  --script FILE        headless: run the commands of FILE\n"
            "  --trace FILE         headless: write every game event to FILE as JSON lines\n"
-           "  --size WxH           window or frame size in pixels (default 540x960)\n";
+           "  --size WxH           window or frame size in pixels (default 540x960)\n"
+           "  --cash-panels        development: the cash-out client's own panels instead of the game's cash screens\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std::string& o_Error) {
@@ -69,6 +70,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             if (!value(o.screenshot)) return std::nullopt;
         } else if (a == "--script") {
             if (!value(o.script)) return std::nullopt;
+        } else if (a == "--cash-panels") {
+            o.cashPanels = true;
         } else if (a == "--trace") {
             if (!value(o.trace)) return std::nullopt;
         } else if (a == "--size") {

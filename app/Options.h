@@ -17,6 +17,7 @@ struct Options {
     std::string screenshot;      // headless: write the last frame here
     std::string script;          // headless: replay commands from this file
     std::string trace;           // headless: write game events here, one JSON object a line
+    bool cashPanels = false;     // development: the cash-out client's own panels
     int width = 540;
     int height = 960;
 };

@@ -8,6 +8,8 @@
 #include "game/frame/MenuManager.h"
 #include "game/frame/RemoteSettings.h"
 #include "game/frame/StorageManager.h"
+#include "game/cashout_client/QxLog.h"
+#include "game/frame/cash/PPWrapper.h"
 #include "game/managers/HealthManager.h"
 #include "game/managers/ScoreManager.h"
 #include "game/objects/Cell.h"
@@ -35,6 +37,7 @@ void Trace::close() {
 }
 
 void Trace::write(const std::string& i_Name, const ordered_json& i_Args) {
+    if (m_Observer) m_Observer(i_Name, i_Args);
     if (!m_Out.is_open()) return;
     ordered_json line;
     line["f"] = engine::Time::frameCount();
@@ -116,6 +119,11 @@ void Trace::connectAll() {
         write("AdResult", {{"kind", k}, {"placement", p}, {"result", r}});
     });
 
+    // The cash-out client's flow and the balance.
+    m_Connections += QxNS::QxLog::TraceListeners.connect([this](const std::string& e, const ordered_json& a) { write(e, a); });
+    m_Connections += VarnokSDKSlim::Tamro::PPWrapper::OnBalanceChange.connect(
+        [this] { write("OnBalanceChange", {{"cash", VarnokSDKSlim::Tamro::PPWrapper::GetCashBalance()}}); });
+
     m_Connections += engine::GameAnalytics::onEvent.connect([this](const engine::GameAnalytics::Record& r) { write("Analytics", r); });
 }
 
@@ -141,6 +149,8 @@ void Trace::snapshot() {
     a["coinCount"] = VN::Game::Managers::CoinManager::Instance().CoinCount();
     a["level"] = VarnokSDKSlim::StorageManager::Instance()->CurrentLevel();
     a["maxIndex"] = field ? field->MaxCellIndex() : 0;
+    a["cash"] = VarnokSDKSlim::Tamro::PPWrapper::GetCashBalance();
+    a["cashWork"] = VarnokSDKSlim::Tamro::PPWrapper::IsWork();
     write("Board", a);
 }
 
