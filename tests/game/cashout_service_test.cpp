@@ -1,0 +1,156 @@
+// The cash-out client against the development service over real HTTPS on loopback, through the
+// game binary: opening, the cache, closing, retries, refused connections.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/services/Json.h"
+#include "tests/game/CashoutService.h"
+#include "tests/game/GameFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct CashoutServiceTest : ::testing::Test {
+    void SetUp() override {
+        dir = testing_game::freshDataDir(std::string("cash-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        data = dir + "/data";
+        fs::create_directories(data);
+    }
+    void TearDown() override {
+        service.stop();
+        fs::remove_all(dir);
+    }
+
+    // Runs the game on the data folder with a script; returns the exit status and keeps the
+    // trace's events and the log.
+    int run(const std::string& i_Script, const std::string& i_Flags = "") {
+        const std::string script = dir + "/script.txt";
+        std::ofstream(script) << i_Script;
+        const std::string trace = dir + "/trace.jsonl";
+        const std::string command = std::string(MERGE_GAME_BINARY) + " --headless --seed 3 --data-dir " + data + " --script " + script +
+                                    " --trace " + trace + " " + i_Flags + " >" + dir + "/out.txt 2>" + dir + "/log.txt";
+        const int raw = std::system(command.c_str());
+        events.clear();
+        std::ifstream in(trace);
+        for (std::string line; std::getline(in, line);) events.push_back(json::parse(line));
+        log = readFile(dir + "/log.txt") + readFile(dir + "/out.txt");
+        traceText = readFile(trace);
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    std::vector<json> all(const std::string& i_Event, const std::string& i_Key = "", const std::string& i_Value = "") const {
+        std::vector<json> out;
+        for (const json& e : events)
+            if (e["e"] == i_Event && (i_Key.empty() || (e.contains(i_Key) && e[i_Key] == i_Value))) out.push_back(e);
+        return out;
+    }
+    bool has(const std::string& i_Event, const std::string& i_Key = "", const std::string& i_Value = "") const {
+        return !all(i_Event, i_Key, i_Value).empty();
+    }
+    json lastBoard() const {
+        auto boards = all("Board");
+        return boards.empty() ? json() : boards.back();
+    }
+
+    std::string dir, data, log, traceText;
+    std::vector<json> events;
+    testing_game::CashoutService service;
+};
+
+const char* k_OpenScript = "until QxStatus status=QX_OPEN 20\nwait 0.2\nsnapshot\n";
+const char* k_CloseScript = "until QxStatus status=QX_CLOSE 60\nsnapshot\n";
+
+}  // namespace
+
+TEST_F(CashoutServiceTest, OpensCachesCountsDaysAndOpensFromTheCacheWhenDown) {
+    ASSERT_TRUE(service.start(data, dir + "/svc"));
+    ASSERT_EQ(run(k_OpenScript), 0) << log;
+    EXPECT_TRUE(has("QxStatus", "status", "INITING"));
+    EXPECT_EQ(lastBoard()["cashWork"], true);
+    EXPECT_TRUE(fs::exists(data + "/qx_config.dat"));
+    ASSERT_TRUE(has("QxClock"));
+    EXPECT_EQ(all("QxClock").back()["activeDay"], 1);
+
+    // The service's clock a day on: the next start counts a second active day.
+    ASSERT_TRUE(service.start(data, dir + "/svc", {"--clock-offset", "86400"}));
+    ASSERT_EQ(run(k_OpenScript), 0) << log;
+    EXPECT_EQ(all("QxClock").back()["activeDay"], 2);
+
+    service.stop();
+    ASSERT_EQ(run(k_OpenScript), 0) << log;
+    EXPECT_TRUE(has("QxConfig", "step", "fromCache"));
+    EXPECT_EQ(lastBoard()["cashWork"], true);
+}
+
+TEST_F(CashoutServiceTest, ClosedAnswerIsCachedAndKeepsTheClientClosedOffline) {
+    ASSERT_TRUE(service.start(data, dir + "/svc", {"--mode", "closed"}));
+    ASSERT_EQ(run(k_CloseScript), 0) << log;
+    auto closed = all("QxStatus", "status", "QX_CLOSE");
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_NE(closed[0]["reason"].get<std::string>().find("code 1"), std::string::npos) << closed[0];
+    EXPECT_EQ(lastBoard()["cashWork"], false);
+    EXPECT_TRUE(fs::exists(data + "/qx_config.dat"));
+
+    service.stop();
+    ASSERT_EQ(run(k_CloseScript), 0) << log;
+    EXPECT_TRUE(has("QxConfig", "step", "fromCache"));
+    EXPECT_FALSE(has("QxStatus", "status", "QX_OPEN"));
+}
+
+TEST_F(CashoutServiceTest, OfflineFirstStartTriesThreeTimesTenSecondsApart) {
+    ASSERT_TRUE(service.start(data, dir + "/svc"));
+    service.stop();
+    ASSERT_EQ(run(k_CloseScript), 0) << log;
+    auto tries = all("QxConfig", "step", "requested");
+    ASSERT_EQ(tries.size(), 3u);
+    EXPECT_GE(tries[1]["t"].get<double>() - tries[0]["t"].get<double>(), 10.0);
+    EXPECT_GE(tries[2]["t"].get<double>() - tries[1]["t"].get<double>(), 10.0);
+    EXPECT_LT(tries[2]["t"].get<double>() - tries[0]["t"].get<double>(), 22.0);
+    EXPECT_NE(all("QxStatus", "status", "QX_CLOSE").at(0)["reason"].get<std::string>().find("network error"), std::string::npos);
+    EXPECT_FALSE(fs::exists(data + "/qx_config.dat"));
+}
+
+TEST_F(CashoutServiceTest, WrongCertificateOrPlainHttpNeverReachTheService) {
+    // Another service's certificate.
+    ASSERT_TRUE(service.start(dir + "/other", dir + "/other-svc"));
+    service.stop();
+    ASSERT_TRUE(service.start(data, dir + "/svc"));
+    json settings = json::parse(readFile(data + "/cashout.json"));
+    settings["caFile"] = dir + "/other-svc/cert.pem";
+    std::ofstream(data + "/cashout.json") << settings.dump();
+    ASSERT_EQ(run(k_CloseScript), 0) << log;
+    EXPECT_EQ(readFile(dir + "/svc/requests.log").find("/v1/rule/get"), std::string::npos);
+    EXPECT_NE(all("QxStatus", "status", "QX_CLOSE").at(0)["reason"].get<std::string>().find("network error"), std::string::npos);
+
+    settings["caFile"] = dir + "/svc/cert.pem";
+    settings["baseUrl"] = std::string(settings["baseUrl"]).replace(0, 5, "http");
+    std::ofstream(data + "/cashout.json") << settings.dump();
+    ASSERT_EQ(run(k_CloseScript), 0) << log;
+    auto closed = all("QxStatus", "status", "QX_CLOSE");
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_NE(closed[0]["reason"].get<std::string>().find("baseUrl"), std::string::npos) << closed[0];
+    EXPECT_FALSE(has("QxConfig", "step", "requested"));
+    // The secret is in no log line and no trace line.
+    const std::string secret = settings["secret"];
+    EXPECT_EQ(log.find(secret), std::string::npos);
+    EXPECT_EQ(traceText.find(secret), std::string::npos);
+}
+
+TEST_F(CashoutServiceTest, UntilFailsWithExitTwoWhenTheEventNeverComes) {
+    EXPECT_EQ(run("until QxStatus status=QX_OPEN 1\n"), 2);
+    EXPECT_NE(log.find("until: no QxStatus with status=QX_OPEN within 1 s"), std::string::npos) << log;
+}
