@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/display/Display.h"
 #include "engine/platform/sdl/SdlAudioOutput.h"
+#include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/platform/sdl/SdlWindowPlatform.h"
 #include "engine/services/Json.h"
 #include "engine/services/SettingsStore.h"
@@ -20,6 +21,7 @@ int runDesktop(const Options& i_Options) {
     window.height = i_Options.height;
     window.fontPath = VarnokSDKSlim::Assets::Path("fonts/DejaVuSans.ttf");
     window.boldFontPath = VarnokSDKSlim::Assets::Path("fonts/DejaVuSans-Bold.ttf");
+    engine::SdlRenderer::setFallbackFontPath(k_ChineseFontPath);
     auto platform = engine::SdlWindowPlatform::create(window);
     if (!platform) {
         std::cerr << "merge-game: the window could not be opened (try --headless)\n";

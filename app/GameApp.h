@@ -22,6 +22,9 @@ class Renderer;
 
 namespace app {
 
+// Debian's font with Chinese glyphs (fonts-droid-fallback), for texts the game's own font lacks.
+inline constexpr const char* k_ChineseFontPath = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+
 struct GameAppConfig {
     std::string dataDir;                 // settings and files
     std::optional<uint64_t> seed;        // seed of the random source

@@ -15,11 +15,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/display/Display.h"
+#include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/platform/sdl/SdlSoftwarePlatform.h"
 #include "engine/services/Json.h"
 #include "engine/services/SettingsStore.h"
 #include "engine/services/WebRequests.h"
 #include "game/ui/CoinEarnIcon.h"
+#include "game/frame/cash/PPWrapper.h"
+#include "game/cashout_client/QxLanguage.h"
 #include "game/frame/Assets.h"
 #include "game/frame/PackedDateTime.h"
 #include "game/frame/PlayerPrefs.h"
@@ -108,7 +111,7 @@ private:
         std::stringstream text;
         text << in.rdbuf();
         ScriptError error;
-        auto parsed = parseScript(text.str(), {"claim", "ads", "clock", "until"}, error);
+        auto parsed = parseScript(text.str(), {"claim", "ads", "clock", "until", "type", "offer", "language"}, error);
         if (!parsed) {
             std::cerr << m_Options.script << ":" << error.line << ": " << error.reason << '\n';
             return false;
@@ -213,6 +216,27 @@ private:
         if (!c.words.empty() && c.words[0] == "ads") return ApplyAdsScriptCommand(c.words, o_Error);
         if (!c.words.empty() && c.words[0] == "clock") return moveClock(c, o_Error);
         if (!c.words.empty() && c.words[0] == "until") return until(c, o_Error);
+        if (!c.words.empty() && c.words[0] == "type") return typeText(c, o_Error);
+        if (!c.words.empty() && c.words[0] == "language") {
+            // language en|zh: the cash-out panels' language.
+            if (c.words.size() != 2 || (c.words[1] != "en" && c.words[1] != "zh")) {
+                o_Error = "language needs en or zh: language zh";
+                return false;
+            }
+            QxNS::QxLanguage::SetLanguage(c.words[1] == "zh" ? QxNS::QX_LANGUAGE::zh : QxNS::QX_LANGUAGE::en);
+            return true;
+        }
+        if (!c.words.empty() && c.words[0] == "offer") {
+            // offer EVENT: asks the cash-out client for an offer at a reward moment, as the game would.
+            using VarnokSDKSlim::Tamro::PPEntries;
+            for (int i = 0; i <= static_cast<int>(PPEntries::Task) && c.words.size() == 2; ++i)
+                if (c.words[1] == VarnokSDKSlim::Tamro::PPEntriesName(static_cast<PPEntries>(i))) {
+                    VarnokSDKSlim::Tamro::PPWrapper::GetCashCollectValue(static_cast<PPEntries>(i));
+                    return true;
+                }
+            o_Error = "offer needs a reward moment: offer LevelUp (or PassLevel, Combo, FlyPP, DailyClaim, Gocha, Progresspp, Task, ...)";
+            return false;
+        }
         int amount = 0;
         const bool cash = c.words.size() == 3 && c.words[2] == "cash";
         if ((c.words.size() != 2 && !cash) || !parseWhole(c.words[1], amount) || amount < 1) {
@@ -304,6 +328,28 @@ private:
         return true;
     }
 
+    // type NAME TEXT...: presses a text field and types the rest of the line into it.
+    bool typeText(const ScriptCommand& c, std::string& o_Error) {
+        if (c.words.size() < 3) {
+            o_Error = "type needs a field and a text: type NAME TEXT";
+            return false;
+        }
+        auto position = m_App->pressablePosition(c.words[1]);
+        if (!position) {
+            o_Error = "no active object named '" + c.words[1] + "' to type into";
+            return false;
+        }
+        click(*position);
+        std::string text;
+        for (size_t i = 2; i < c.words.size(); ++i) text += (i > 2 ? " " : "") + c.words[i];
+        engine::InputEvent e;
+        e.type = engine::InputEvent::eType::TextInput;
+        e.text = text;
+        m_App->feed({e});
+        step();
+        return true;
+    }
+
     // claim N cash: pays N cents through a cash claim panel over the board.
     bool claimCash(int i_Cents, std::string& o_Error) {
         if (!m_CashClaimPanel) {
@@ -327,6 +373,7 @@ private:
     // Draws the current frame with the software renderer and writes it as PNG.
     bool screenshot(const std::string& i_Path) {
         if (!m_Software) {
+            engine::SdlRenderer::setFallbackFontPath(k_ChineseFontPath);
             m_Software = engine::SdlSoftwarePlatform::create({m_Options.width, m_Options.height}, VarnokSDKSlim::Assets::Path("fonts/DejaVuSans.ttf"),
                                                              VarnokSDKSlim::Assets::Path("fonts/DejaVuSans-Bold.ttf"));
             if (!m_Software) return false;

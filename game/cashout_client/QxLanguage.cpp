@@ -76,9 +76,12 @@ void QxLanguage::SetLanguage(QX_LANGUAGE i_Language) {
 }
 
 std::string QxLanguage::GetText(const std::string& i_TextId) {
-    const auto& table = config().at(lang);
-    auto it = table.find(i_TextId);
-    return it == table.end() ? std::string() : it->second;
+    // An id the language lacks reads in English, so no button is left blank.
+    for (QX_LANGUAGE l : {lang, QX_LANGUAGE::en}) {
+        const auto& table = config().at(l);
+        if (auto it = table.find(i_TextId); it != table.end()) return it->second;
+    }
+    return {};
 }
 
 std::string QxLanguage::GetLanguage() { return lang == QX_LANGUAGE::zh ? "zh" : "en"; }

@@ -50,6 +50,12 @@ public:
     // Surface the target renders into, saved directly by writePng; not owned.
     void setCaptureSurface(SDL_Surface* i_Surface) { m_CaptureSurface = i_Surface; }
 
+    // A face for texts the regular one cannot show (Chinese, Japanese, Korean): a text holding any
+    // such character is drawn whole with it. Applies to every renderer; empty: none.
+    static void setFallbackFontPath(std::string i_Path) { s_FallbackFontPath = std::move(i_Path); }
+    // Whether a text needs the fallback face.
+    static bool needsFallback(std::string_view i_Text);
+
     size_t textCacheSize() const { return m_TextLru.size(); }
     size_t textCacheBytes() const { return m_TextBytes; }
     size_t fontCacheSize() const { return m_Fonts.size(); }
@@ -65,12 +71,17 @@ private:
     struct CachedFont {
         int pixelSize = 0;
         bool bold = false;
+        bool fallback = false;
         _TTF_Font* font = nullptr;
         unsigned long long lastUse = 0;
     };
 
-    _TTF_Font* font(int i_PixelSize, bool i_Bold);
-    _TTF_Font* openFont(int i_PixelSize, bool i_Bold);
+    _TTF_Font* font(int i_PixelSize, bool i_Bold, bool i_Fallback = false);
+    // A text cut where it changes between the regular and the fallback face (true: fallback).
+    std::vector<std::pair<std::string, bool>> splitRuns(std::string_view i_Text);
+    // The text rasterised run by run into one surface (the caller frees it); null on failure.
+    SDL_Surface* renderRuns(std::string_view i_Text, int i_PixelSize, bool i_Bold);
+    _TTF_Font* openFont(int i_PixelSize, bool i_Bold, bool i_Fallback);
     const CachedText* text(std::string_view i_Text, int i_PixelSize, bool i_Bold);
     void buildKey(std::string_view i_Text, int i_PixelSize, bool i_Bold);
     void evictText();
@@ -82,6 +93,8 @@ private:
     bool m_TtfReady = false;
     bool m_RegularMissing = false;
     bool m_BoldMissing = false;
+    bool m_FallbackMissing = false;
+    static inline std::string s_FallbackFontPath;
     bool m_ClipEmpty = false;
 
     std::vector<CachedFont> m_Fonts;

@@ -5,6 +5,8 @@
 #include "engine/sdk/BasaltSDK.h"
 #include "engine/services/DataFolder.h"
 #include "game/cashout_client/QxStore.h"
+#include "game/cashout_client/QxUIImpl.h"
+#include "game/frame/AdsHelperManager.h"
 #include "game/frame/AnalyticsManager.h"
 #include "game/frame/PackedDateTime.h"
 #include "game/ui/CoinEarnIcon.h"
@@ -59,7 +61,8 @@ std::optional<int> QxCashOutClient::CashOutTargetItemValue() const {
     return item->value;
 }
 
-void QxCashOutClient::OpenQx(const QxNS::QxConfig&, QxNS::QxCallbackManager&) { m_HasConfig = true; }
+// The bridge reads the configuration from the client itself.
+void QxCashOutClient::OpenQx(const QxNS::QxConfig&, QxNS::QxCallbackManager&) {}
 
 void QxCashOutClient::ShowCollectPanel(const std::string&, const QxNS::CanShowResult& i_Result) {
     if (!m_Lookup) return;
@@ -88,7 +91,18 @@ void InstallCashOutClient(engine::Scene& i_Scene, engine::SettingsStore* i_Store
 
     i_Scene.createObject("QxSdk")->addComponent<QxNS::QxSdk>();
     auto client = std::make_unique<QxCashOutClient>();
-    if (i_UsePanels) QxNS::QxSdk::SetQxUIInterface(nullptr);
+    if (i_UsePanels) {
+        if (engine::GameObject* canvas = i_Scene.find("Canvas")) QxNS::BuildQxUIImpl(canvas, QxNS::CenterCanvasType::AmountTarget);
+        // The panels' collect offers play their videos through the game's adverts.
+        QxNS::QxSdk::SetShowAdDelegate([](const std::string& i_Event) {
+            auto* ads = VN::Game::Managers::AdsHelperManager::Instance();
+            if (!ads || !ads->IsRewardVideoLoaded()) {
+                QxNS::QxSdk::CollectAdFinish(false);
+                return;
+            }
+            ads->ShowRewardVideo(i_Event, [](bool i_IsRewarded) { QxNS::QxSdk::CollectAdFinish(i_IsRewarded); });
+        });
+    }
     PPWrapper::SetClient(std::move(client));
     AnalyticsManagerBase::CashSdkInit = [] { PPWrapper::Init(); };
     VN::Game::UI::CoinEarn::CoinEarnIcon::s_AddCash = [](int i_Cents) { PPWrapper::AddCash(i_Cents); };

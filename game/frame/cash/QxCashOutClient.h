@@ -22,7 +22,7 @@ public:
 
     void Init(const InitInfo& i_Info, std::function<void()> i_Success, std::function<void(const std::string&)> i_Fail) override;
     eQxStatus Status() const override;
-    bool HasConfig() const override { return m_HasConfig; }
+    bool HasConfig() const override { return QxNS::QxSdk::GetQxConfig() != nullptr; }
     void SetCollectLogDelegate(LogDelegate i_Delegate) override;
     void ShowCollectWithEvent(const std::string& i_EventName, PPResult& o_Result) override;
     void AddCash(int i_Cents) override;
@@ -35,7 +35,6 @@ public:
     void CollectAdFinish(bool) override {}
 
 private:
-    bool m_HasConfig = false;
     PPResult* m_Lookup = nullptr;
 };
 
