@@ -20,6 +20,7 @@
 #include "engine/services/Json.h"
 #include "engine/services/SettingsStore.h"
 #include "engine/services/WebRequests.h"
+#include "engine/ui/InputField.h"
 #include "game/ui/CoinEarnIcon.h"
 #include "game/frame/cash/PPWrapper.h"
 #include "game/cashout_client/QxLanguage.h"
@@ -328,7 +329,8 @@ private:
         return true;
     }
 
-    // type NAME TEXT...: presses a text field and types the rest of the line into it.
+    // type NAME TEXT...: presses a text field and types the rest of the line into it in place of
+    // what it held.
     bool typeText(const ScriptCommand& c, std::string& o_Error) {
         if (c.words.size() < 3) {
             o_Error = "type needs a field and a text: type NAME TEXT";
@@ -340,6 +342,8 @@ private:
             return false;
         }
         click(*position);
+        if (engine::GameObject* g = m_App->scene().find(c.words[1]))
+            if (auto* field = g->getComponent<engine::InputField>()) field->setText("");
         std::string text;
         for (size_t i = 2; i < c.words.size(); ++i) text += (i > 2 ? " " : "") + c.words[i];
         engine::InputEvent e;

@@ -335,6 +335,7 @@ void QxCenterCanvas::SubmitSuccess(const std::string& i_Result) {
         a->Save();
     }
     setText(successPanel.get(), "ReviewId", reviewId);
+    QxLog::Trace("QxPanel", {{"panel", "success"}, {"reviewId", reviewId}});
     if (currentInterface) currentInterface->UpdateAmount();
     if (amountTarget && currentInterface == amountTarget.get()) amountTarget->Init(*this, qxConfig);
     if (GameObject* s = successPanel.get()) s->setActive(true);
@@ -351,6 +352,7 @@ void QxCenterCanvas::ShowFailWithTextID(const std::string& i_Title, const std::s
     if (!fail) return;
     setText(fail, "Title", QxLanguage::GetText(i_Title));
     setText(fail, "Text", QxLanguage::GetText(i_Text));
+    QxLog::Trace("QxPanel", {{"panel", "fail"}, {"title", i_Title}, {"text", i_Text}});
     fail->setActive(true);
 }
 
@@ -366,6 +368,7 @@ void QxCollectPanel::ShowCollectPanel(const std::string& i_Event, const CanShowR
     currentEvent = i_Event;
     if (GameObject* p = panel.get()) p->setActive(true);
     if (TextLabel* t = amountText.get()) t->setText("$" + CentToString(i_Result.value));
+    QxLog::Trace("QxPanel", {{"panel", "collect"}, {"event", i_Event}, {"value", i_Result.value}});
     if (GameObject* ad = adImage.get()) ad->setActive(i_Result.pickCondition == PickCondition::ad);
 }
 
@@ -389,6 +392,7 @@ void QxCollectPanel::ShowCollectAnim() {
     if (hasCollect) return;
     hasCollect = true;
     if (qxCallbackManager) qxCallbackManager->CollectCash(canShowResult.value);
+    QxLog::Trace("QxPanel", {{"panel", "collected"}, {"event", currentEvent}, {"value", canShowResult.value}});
     // A burst of 20 icons from the button to the top of the screen, then the panel closes.
     GameObject* root = panel.get();
     if (!root) return;

@@ -154,3 +154,87 @@ TEST_F(CashoutServiceTest, UntilFailsWithExitTwoWhenTheEventNeverComes) {
     EXPECT_EQ(run("until QxStatus status=QX_OPEN 1\n"), 2);
     EXPECT_NE(log.find("until: no QxStatus with status=QX_OPEN within 1 s"), std::string::npos) << log;
 }
+
+// ------------------------------------------------------------------------------ the panels
+
+TEST_F(CashoutServiceTest, PanelsRefuseABadAddressThenAReviewLowersTheBalanceAndNothingSecretIsLogged) {
+    ASSERT_TRUE(service.start(data, dir + "/svc"));
+    const std::string script = R"(until QxStatus status=QX_OPEN 20
+store int QX_SDK_cash_amount 25000
+press QxCenterIcon
+press QxAmountTargetImpl.ClickCashOut
+type QxCenterCanvas.AccountInput pay.pal.account
+type QxCenterCanvas.EmailInput player.mail@example.com
+press QxCenterCanvas.SubmitInfo
+press QxCenterCanvas.CloseParent.Fail
+type QxCenterCanvas.AccountInput pay.pal.account@example.com
+press QxCenterCanvas.SubmitInfo
+until QxReview step=accepted 10
+wait 0.2
+snapshot
+)";
+    ASSERT_EQ(run(script, "--cash-panels"), 0) << log;
+    auto panels = all("QxPanel");
+    ASSERT_GE(panels.size(), 2u);
+    EXPECT_EQ(panels[0]["panel"], "fail");
+    EXPECT_EQ(panels[0]["text"], "CenterCanvas_FailPanel_PayPalFormatError");
+    // The refused form sent nothing.
+    EXPECT_EQ(all("QxReview", "step", "sent").size(), 1u);
+    auto accepted = all("QxReview", "step", "accepted");
+    ASSERT_EQ(accepted.size(), 1u);
+    EXPECT_EQ(accepted[0]["reviewId"], "R000001");
+    EXPECT_EQ(panels.back()["panel"], "success");
+    EXPECT_EQ(panels.back()["reviewId"], "R000001");
+    EXPECT_EQ(lastBoard()["cash"], 5000);
+
+    // No log line, trace line or service log line holds the secret, the addresses or the device's identifiers.
+    const json settings = json::parse(readFile(data + "/cashout.json"));
+    const json ids = json::parse(readFile(data + "/basalt_ids.json"));
+    const std::string serviceLog = readFile(dir + "/svc/requests.log");
+    ASSERT_NE(serviceLog.find("/v1/cash/review"), std::string::npos);
+    for (const std::string& secret : {settings["secret"].get<std::string>(), std::string("player.mail@example.com"), std::string("pay.pal.account"),
+                                     ids["deviceid"].get<std::string>(), ids["idfa"].get<std::string>()}) {
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(traceText.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(serviceLog.find(secret), std::string::npos) << secret;
+    }
+}
+
+TEST_F(CashoutServiceTest, ACollectPressedTwiceCollectsOnceAndAFailedReviewKeepsTheBalance) {
+    json config = json::parse(R"({
+      "items":[{"name":"g0","value":"300","item_conditions":[]}],
+      "pop_rules":[{"name":"event_with_interval","style":"direct","pick_condition":"direct","param":"0","event":"LevelUp"}],
+      "cash_rule":{"name":"cost_total","params":["0,1,1"]},
+      "global_config":{"config_version":"t1"}})");
+    std::ofstream(dir + "/config.json") << config.dump();
+    ASSERT_TRUE(service.start(data, dir + "/svc", {"--config", dir + "/config.json", "--review", "refuse"}));
+    const std::string script = R"(until QxStatus status=QX_OPEN 20
+offer LevelUp
+press QxCollectPanel.ClickButton
+press QxCollectPanel.ClickButton
+press QxCollectPanel.ClickNoThink
+wait 1
+offer LevelUp
+press QxCollectPanel.ClickButton
+wait 1
+offer LevelUp
+press QxCollectPanel.ClickButton
+wait 1
+snapshot
+press QxCenterIcon
+press QxAmountTargetImpl.ClickCashOut
+type QxCenterCanvas.AccountInput pay@example.com
+type QxCenterCanvas.EmailInput me@example.com
+press QxCenterCanvas.SubmitInfo
+until QxReview step=refused 10
+wait 0.2
+snapshot
+)";
+    ASSERT_EQ(run(script, "--cash-panels"), 0) << log;
+    EXPECT_EQ(all("QxPanel", "panel", "collected").size(), 3u);
+    auto boards = all("Board");
+    ASSERT_EQ(boards.size(), 2u);
+    EXPECT_EQ(boards[0]["cash"], 300);
+    EXPECT_EQ(boards[1]["cash"], 300);
+    EXPECT_EQ(all("QxPanel").back()["text"], "CenterCanvas_FailPanel_ServerNoResponse");
+}
