@@ -52,7 +52,9 @@ GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, en
     m_Input = std::make_unique<engine::PointerInput>(*m_Scene);
     startAdvertisingKit(i_Config);
     m_Level = VN::Game::Level::BuildLevel(*m_Scene);
-    VarnokSDKSlim::Tamro::InstallCashOutClient(*m_Scene, m_Store.get(), i_Config.dataDir, i_Config.cashPanels);
+    const VarnokSDKSlim::GameConfig* gameConfig = VarnokSDKSlim::GameConfig::Instance();
+    VarnokSDKSlim::Tamro::InstallCashOutClient(*m_Scene, m_Store.get(), i_Config.dataDir,
+                                               i_Config.cashPanels || (gameConfig && gameConfig->CashOut.IsQxPanelsDebug));
     startSound();
 }
 

@@ -374,6 +374,7 @@ void readJson(engine::JsonReader& r, GameConfig& o) {
     r.field("Camera", o.Camera);
     r.field("FadeData", o.FadeData);
     r.field("CellAnimations", o.CellAnimations);
+    r.field("CashOut", o.CashOut);
 }
 void readJson(engine::JsonReader&, MaterialData&) {}
 void readJson(engine::JsonReader& r, GameConfigDev& o) {
