@@ -30,6 +30,7 @@ int runDesktop(const Options& i_Options) {
     GameAppConfig config;
     config.dataDir = i_Options.dataDir.empty() ? engine::SettingsStore::defaultDataDir("merge-game") : i_Options.dataDir;
     config.cashPanels = i_Options.cashPanels;
+    config.cashPanelsMulti = i_Options.cashPanelsMulti;
     config.seed = i_Options.seed;
     // On the desktop the advert stand-in fills, so videos and their rewards can be played through.
     config.adsNetwork.fill = true;

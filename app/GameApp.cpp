@@ -54,7 +54,8 @@ GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, en
     m_Level = VN::Game::Level::BuildLevel(*m_Scene);
     const VarnokSDKSlim::GameConfig* gameConfig = VarnokSDKSlim::GameConfig::Instance();
     VarnokSDKSlim::Tamro::InstallCashOutClient(*m_Scene, m_Store.get(), i_Config.dataDir,
-                                               i_Config.cashPanels || (gameConfig && gameConfig->CashOut.IsQxPanelsDebug));
+                                               i_Config.cashPanels || (gameConfig && gameConfig->CashOut.IsQxPanelsDebug),
+                                               i_Config.cashPanelsMulti);
     startSound();
 }
 

@@ -35,6 +35,7 @@ struct GameAppConfig {
     engine::sdk::SimulatedAdNetwork adsNetwork{.fill = false};
     // Development: the cash-out client's own panels are its interface instead of the game's bridge.
     bool cashPanels = false;
+    bool cashPanelsMulti = false;  // with the choice of several targets
 };
 
 class GameApp {

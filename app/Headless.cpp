@@ -51,6 +51,7 @@ public:
         config.seed = m_Options.seed;
         config.screen = {m_Options.width, m_Options.height};
         config.cashPanels = m_Options.cashPanels;
+        config.cashPanelsMulti = m_Options.cashPanelsMulti;
         try {
             // Frames are only drawn when a picture is asked for.
             m_App = std::make_unique<GameApp>(config, nullptr);

@@ -20,7 +20,8 @@ std::string usageText() {
            "  --script FILE        headless: run the commands of FILE\n"
            "  --trace FILE         headless: write every game event to FILE as JSON lines\n"
            "  --size WxH           window or frame size in pixels (default 540x960)\n"
-           "  --cash-panels        development: the cash-out client's own panels instead of the game's cash screens\n";
+           "  --cash-panels        development: the cash-out client's own panels instead of the game's cash screens\n"
+           "  --cash-panels-multi  the same with the choice of several cash-out targets\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std::string& o_Error) {
@@ -72,6 +73,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             if (!value(o.script)) return std::nullopt;
         } else if (a == "--cash-panels") {
             o.cashPanels = true;
+        } else if (a == "--cash-panels-multi") {
+            o.cashPanels = true;
+            o.cashPanelsMulti = true;
         } else if (a == "--trace") {
             if (!value(o.trace)) return std::nullopt;
         } else if (a == "--size") {

@@ -18,6 +18,7 @@ struct Options {
     std::string script;          // headless: replay commands from this file
     std::string trace;           // headless: write game events here, one JSON object a line
     bool cashPanels = false;     // development: the cash-out client's own panels
+    bool cashPanelsMulti = false;  // ... with the choice of several targets
     int width = 540;
     int height = 960;
 };

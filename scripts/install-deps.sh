@@ -7,6 +7,7 @@ PACKAGES=(
   libsqlite3-dev nlohmann-json3-dev libbox2d-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool
+  python3 openssl fonts-droid-fallback
   clang-14 libc++-14-dev libc++abi-14-dev
 )
 missing=()

@@ -136,12 +136,14 @@ QxItem itemAt(const QxConfig& i_Config, int i_Index) {
 // ------------------------------------------------------------------------------ small parts
 
 void LanguageText::awake() {
-    if (auto* label = getComponent<TextLabel>()) QxLanguage::AddText(textId, label);
+    if (auto* label = getComponent<TextLabel>(); label && !textId.empty()) QxLanguage::AddText(textId, label);
 }
 
 void LanguageText::start() {
     auto* label = getComponent<TextLabel>();
     if (!label) return;
+    // The id may have been given after the component woke.
+    QxLanguage::AddText(textId, label);
     label->setText(QxLanguage::GetText(textId));
     QxLog::Log("set language with " + textId + " " + label->text());
 }

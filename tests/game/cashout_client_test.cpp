@@ -7,10 +7,12 @@
 #include "engine/core/Log.h"
 #include "engine/services/Md5.h"
 #include "engine/services/SettingsStore.h"
+#include "game/cashout_client/QxLanguage.h"
 #include "game/cashout_client/QxLog.h"
 #include "game/cashout_client/QxPopManager.h"
 #include "game/cashout_client/QxSdk.h"
 #include "game/cashout_client/QxStore.h"
+#include "game/cashout_client/QxUIImpl.h"
 #include "game/cashout_client/QxWire.h"
 #include "tests/game/GameFixture.h"
 
@@ -323,4 +325,45 @@ TEST(QxPopManager, AmountBracketsFollowTheBalance) {
     Rig other;
     QxPopManager manager(configWith({rule("event_with_interval", "0", "LevelUp")}, {"nothing"}), other.context());
     EXPECT_FALSE(manager.CanShow("LevelUp").canShow);
+}
+
+// ------------------------------------------------------------------------------ panel rules
+
+TEST(QxPanels, AmountTextsComparisonsAndAddresses) {
+    EXPECT_EQ(CentToString(20000), "200.00");
+    EXPECT_EQ(CentToString(5), "0.05");
+    EXPECT_EQ(CentToString(-250), "-2.50");
+    EXPECT_EQ(CentToString(-5), "-0.05");
+    const struct {
+        int ori;
+        const char* op;
+        int value;
+        bool passed;
+    } ops[] = {{3, "lessThan", 3, true}, {4, "lessThan", 3, false}, {3, "moreThan", 3, true}, {2, "moreThan", 3, false},
+               {2, "less", 3, true},     {3, "less", 3, false},     {4, "more", 3, true},     {3, "more", 3, false},
+               {3, "equal", 3, true},    {3, "Equal", 3, false},    {3, "", 3, false}};
+    for (const auto& c : ops) EXPECT_EQ(JudgeOp(c.ori, c.op, c.value), c.passed) << c.ori << " " << c.op << " " << c.value;
+    const struct {
+        const char* text;
+        bool ok;
+    } addresses[] = {{"user@example.com", true},  {"first.last-1_x@mail.example.co", true}, {"a@[10.0.0.1]", true},
+                     {"user@example", false},     {"user@@example.com", false},             {"user example@x.com", false},
+                     {"", false},                 {"user@example.c", false},                {"üser@example.com", false}};
+    for (const auto& a : addresses) EXPECT_EQ(CheckEmail(a.text), a.ok) << a.text;
+    EXPECT_FALSE(CheckEmail(std::string(300, 'a') + "@example.com"));
+}
+
+TEST(QxPanels, TextTableAndServiceTexts) {
+    QxLanguage::SetLanguage(QX_LANGUAGE::zh);
+    EXPECT_EQ(QxLanguage::GetLanguage(), "zh");
+    EXPECT_EQ(QxLanguage::GetText("CollectCanvas_Adbutton"), "收 集");
+    // The Chinese table has no rule title: it reads in English.
+    EXPECT_EQ(QxLanguage::GetText("CenterCanvas_TargetAmount_RuleTitle"), "Rule");
+    TextMap map;
+    map.m["t"]["zh"] = "天 $";
+    EXPECT_EQ(map.GetText("t"), "天 $");
+    EXPECT_EQ(map.GetText("missing"), "$name needs $");
+    QxLanguage::SetLanguage(QX_LANGUAGE::en);
+    EXPECT_EQ(map.GetText("t"), "$name needs $");
+    EXPECT_EQ(QxLanguage::Fill("$ more to cash out", "50.00"), "50.00 more to cash out");
 }

@@ -70,7 +70,8 @@ void QxCashOutClient::ShowCollectPanel(const std::string&, const QxNS::CanShowRe
     m_Lookup->IsFree = i_Result.pickCondition == QxNS::PickCondition::direct;
 }
 
-void InstallCashOutClient(engine::Scene& i_Scene, engine::SettingsStore* i_Store, const std::string& i_DataDir, bool i_UsePanels) {
+void InstallCashOutClient(engine::Scene& i_Scene, engine::SettingsStore* i_Store, const std::string& i_DataDir, bool i_UsePanels,
+                          bool i_MultiTarget) {
     const engine::DataFolder folder(i_DataDir);
     QxNS::QxHost host;
     host.settings = QxNS::QxSettings::Load(folder, host.settingsError);
@@ -92,7 +93,7 @@ void InstallCashOutClient(engine::Scene& i_Scene, engine::SettingsStore* i_Store
     i_Scene.createObject("QxSdk")->addComponent<QxNS::QxSdk>();
     auto client = std::make_unique<QxCashOutClient>();
     if (i_UsePanels) {
-        if (engine::GameObject* canvas = i_Scene.find("Canvas")) QxNS::BuildQxUIImpl(canvas, QxNS::CenterCanvasType::AmountTarget);
+        if (engine::GameObject* canvas = i_Scene.find("Canvas")) QxNS::BuildQxUIImpl(canvas, i_MultiTarget ? QxNS::CenterCanvasType::MulitTarget : QxNS::CenterCanvasType::AmountTarget);
         // The panels' collect offers play their videos through the game's adverts.
         QxNS::QxSdk::SetShowAdDelegate([](const std::string& i_Event) {
             auto* ads = VN::Game::Managers::AdsHelperManager::Instance();

@@ -42,7 +42,8 @@ private:
 // object in the scene and hands the bridge its client; the analytics manager's start then calls
 // PPWrapper::Init. With i_UsePanels the client's own panels are registered as its interface
 // instead of the bridge (development: the panels can then be used).
-void InstallCashOutClient(engine::Scene& i_Scene, engine::SettingsStore* i_Store, const std::string& i_DataDir, bool i_UsePanels);
+void InstallCashOutClient(engine::Scene& i_Scene, engine::SettingsStore* i_Store, const std::string& i_DataDir, bool i_UsePanels,
+                          bool i_MultiTarget = false);
 // Takes the client out again (the game is closing).
 void RemoveCashOutClient();
 
