@@ -73,8 +73,14 @@ void QxStore::Save() {
     if (s_Store) s_Store->save();
 }
 
-void QxAchievementManager::AddCash(int i_Cents) { QxStore::SetInt(CASH_AMOUNT, clampedSum(GetCash(), i_Cents)); }
-void QxAchievementManager::SubCash(int i_Cents) { QxStore::SetInt(CASH_AMOUNT, clampedSum(GetCash(), -static_cast<int64_t>(i_Cents))); }
+void QxAchievementManager::AddCash(int i_Cents) {
+    QxStore::SetInt(CASH_AMOUNT, clampedSum(GetCash(), i_Cents));
+    CashChangedListeners.raise(GetCash());
+}
+void QxAchievementManager::SubCash(int i_Cents) {
+    QxStore::SetInt(CASH_AMOUNT, clampedSum(GetCash(), -static_cast<int64_t>(i_Cents)));
+    CashChangedListeners.raise(GetCash());
+}
 int QxAchievementManager::GetCash() const { return QxStore::GetInt(CASH_AMOUNT, 0); }
 int QxAchievementManager::GetAchievement(const std::string& i_Name) const { return QxStore::GetInt(i_Name, 0); }
 void QxAchievementManager::SetAchievement(const std::string& i_Name, int i_Value) { QxStore::SetInt(i_Name, i_Value); }

@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "engine/core/Event.h"
+
 namespace engine {
 class SettingsStore;
 }
@@ -42,6 +44,9 @@ public:
     static constexpr const char* TODAY_SHOW_AD_NUMBER = "today_show_ad_number";
     static constexpr const char* TODAY_GET_CASH_NUMBER = "today_get_cash_number";
     static constexpr const char* REVIEW_ID = "review_ids";
+
+    // Raised with the new balance after every change of it.
+    static inline engine::Event<int> CashChangedListeners;
 
     // Read, add, write. Sums that would leave the int range stop at its ends.
     void AddCash(int i_Cents);

@@ -186,6 +186,8 @@ snapshot
     EXPECT_EQ(panels.back()["panel"], "success");
     EXPECT_EQ(panels.back()["reviewId"], "R000001");
     EXPECT_EQ(lastBoard()["cash"], 5000);
+    ASSERT_TRUE(has("OnBalanceChange"));
+    EXPECT_EQ(all("OnBalanceChange").back()["cash"], 5000);
 
     // No log line, trace line or service log line holds the secret, the addresses or the device's identifiers.
     const json settings = json::parse(readFile(data + "/cashout.json"));

@@ -17,7 +17,12 @@ namespace {
 constexpr const char* k_PackageName = "com.varnok.mergeboard";
 }
 
-QxCashOutClient::QxCashOutClient() { QxNS::QxSdk::SetQxUIInterface(this); }
+QxCashOutClient::QxCashOutClient() {
+    QxNS::QxSdk::SetQxUIInterface(this);
+    m_CashChanged = QxNS::QxAchievementManager::CashChangedListeners.connect([this](int) {
+        if (!m_InBridgeChange) PPWrapper::OnBalanceChange.raise();
+    });
+}
 
 QxCashOutClient::~QxCashOutClient() {
     if (QxNS::QxSdk::Instance()) QxNS::QxSdk::SetQxUIInterface(nullptr);
@@ -42,11 +47,15 @@ void QxCashOutClient::ShowCollectWithEvent(const std::string& i_EventName, PPRes
 }
 
 void QxCashOutClient::AddCash(int i_Cents) {
+    m_InBridgeChange = true;
     if (auto* a = QxNS::QxSdk::GetAchievementManager()) a->AddCash(i_Cents);
+    m_InBridgeChange = false;
 }
 
 void QxCashOutClient::SubCash(int i_Cents) {
+    m_InBridgeChange = true;
     if (auto* a = QxNS::QxSdk::GetAchievementManager()) a->SubCash(i_Cents);
+    m_InBridgeChange = false;
 }
 
 int QxCashOutClient::GetCash() const {

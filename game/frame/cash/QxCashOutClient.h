@@ -36,6 +36,10 @@ public:
 
 private:
     PPResult* m_Lookup = nullptr;
+    // Changes the client makes by itself (a collect of its own panel, an accepted cash-out) reach
+    // the game's balance listeners too; the bridge's own AddCash / SubCash raise them already.
+    bool m_InBridgeChange = false;
+    engine::Connection m_CashChanged;
 };
 
 // Start-up of the cash feature: reads "cashout.json" of the data folder, creates the client's
