@@ -240,3 +240,18 @@ snapshot
     EXPECT_EQ(boards[1]["cash"], 300);
     EXPECT_EQ(all("QxPanel").back()["text"], "CenterCanvas_FailPanel_ServerNoResponse");
 }
+
+TEST_F(CashoutServiceTest, ClaimedCashReachesTheBalanceOnlyWhileTheClientIsOpen) {
+    const std::string script = "until QxStatus 20\nwait 1.2\nclaim 150 cash\nwait 3\nsnapshot\n";
+    ASSERT_EQ(run(script), 0) << log;
+    EXPECT_TRUE(has("QxStatus", "status", "QX_CLOSE"));
+    EXPECT_FALSE(has("OnBalanceChange"));
+    EXPECT_EQ(lastBoard()["cash"], 0);
+
+    ASSERT_TRUE(service.start(data, dir + "/svc"));
+    ASSERT_EQ(run("until QxStatus status=QX_OPEN 20\nclaim 150 cash\nwait 3\nsnapshot\n"), 0) << log;
+    auto changes = all("OnBalanceChange");
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back()["cash"], 150);
+    EXPECT_EQ(lastBoard()["cash"], 150);
+}
