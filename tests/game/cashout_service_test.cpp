@@ -114,6 +114,8 @@ TEST_F(CashoutServiceTest, ClosedAnswerIsCachedAndKeepsTheClientClosedOffline) {
 TEST_F(CashoutServiceTest, OfflineFirstStartTriesThreeTimesTenSecondsApart) {
     ASSERT_TRUE(service.start(data, dir + "/svc"));
     service.stop();
+    // A damaged cache counts as none.
+    std::ofstream(data + "/qx_config.dat") << R"({"state":{"code":0},"data":{"items":[)";
     ASSERT_EQ(run(k_CloseScript), 0) << log;
     auto tries = all("QxConfig", "step", "requested");
     ASSERT_EQ(tries.size(), 3u);
@@ -121,7 +123,8 @@ TEST_F(CashoutServiceTest, OfflineFirstStartTriesThreeTimesTenSecondsApart) {
     EXPECT_GE(tries[2]["t"].get<double>() - tries[1]["t"].get<double>(), 10.0);
     EXPECT_LT(tries[2]["t"].get<double>() - tries[0]["t"].get<double>(), 22.0);
     EXPECT_NE(all("QxStatus", "status", "QX_CLOSE").at(0)["reason"].get<std::string>().find("network error"), std::string::npos);
-    EXPECT_FALSE(fs::exists(data + "/qx_config.dat"));
+    EXPECT_FALSE(has("QxConfig", "step", "fromCache"));
+    EXPECT_EQ(readFile(data + "/qx_config.dat"), R"({"state":{"code":0},"data":{"items":[)");
 }
 
 TEST_F(CashoutServiceTest, WrongCertificateOrPlainHttpNeverReachTheService) {
