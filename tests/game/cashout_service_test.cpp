@@ -258,3 +258,14 @@ TEST_F(CashoutServiceTest, ClaimedCashReachesTheBalanceOnlyWhileTheClientIsOpen)
     EXPECT_EQ(changes.back()["cash"], 150);
     EXPECT_EQ(lastBoard()["cash"], 150);
 }
+
+TEST_F(CashoutServiceTest, AnAnswerOverTheSizeCapIsRefused) {
+    json config = json::parse(R"({"items":[],"pop_rules":[],"cash_rule":{"name":"cost_total","params":[]},"global_config":{"config_version":"x"}})");
+    config["text_map"]["big"]["en"] = std::string(300 * 1024, 'a');
+    std::ofstream(dir + "/config.json") << config.dump();
+    ASSERT_TRUE(service.start(data, dir + "/svc", {"--config", dir + "/config.json"}));
+    ASSERT_EQ(run(k_CloseScript), 0) << log;
+    const std::string reason = all("QxStatus", "status", "QX_CLOSE").at(0)["reason"];
+    EXPECT_NE(reason.find("larger than"), std::string::npos) << reason;
+    EXPECT_FALSE(fs::exists(data + "/qx_config.dat"));
+}
