@@ -113,10 +113,12 @@ public:
     using OpenQxFail = std::function<void(const std::string&)>;
     using CollectLog = std::function<void(const std::string&, const std::map<std::string, std::string>&)>;
 
+    // Before the client's object is created. Missing settings are logged once, with the reason.
     static void SetHost(QxHost i_Host);
 
     // ---- the host's calls
     static void Init(InitInfo i_Info, OpenQxSuccess i_Success, OpenQxFail i_Fail);
+    // The interface must stay alive while registered (unregister with nullptr).
     static void SetQxUIInterface(QxUIInterface* i_Interface);
     static void SetShowAdDelegate(std::function<void(const std::string&)> i_Delegate);
     static void SetCollectLogDelegate(CollectLog i_Delegate);
