@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/GameApp.h"
+#include "app/LaunchSeed.h"
 #include "engine/core/Log.h"
 #include "engine/display/Display.h"
 #include "engine/platform/sdl/SdlAudioOutput.h"
@@ -31,7 +32,8 @@ int runDesktop(const Options& i_Options) {
     config.dataDir = i_Options.dataDir.empty() ? engine::SettingsStore::defaultDataDir("merge-game") : i_Options.dataDir;
     config.cashPanels = i_Options.cashPanels;
     config.cashPanelsMulti = i_Options.cashPanelsMulti;
-    config.seed = i_Options.seed;
+    config.seed = LaunchSeed(i_Options.seed);
+    config.loadingScreen = true;
     // On the desktop the advert stand-in fills, so videos and their rewards can be played through.
     config.adsNetwork.fill = true;
     config.screen = platform->renderer().size();
@@ -44,6 +46,7 @@ int runDesktop(const Options& i_Options) {
         std::cerr << e.what() << '\n';
         return 2;
     }
+    engine::Log::info("random seed " + std::to_string(*config.seed) + " (replay this game with --seed " + std::to_string(*config.seed) + ")");
     std::vector<engine::InputEvent> events;
     double last = platform->nowSeconds();
     bool running = true;

@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "engine/core/LevelLoading.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/display/Camera.h"
@@ -22,6 +23,7 @@
 #include "game/frame/PlayerPrefs.h"
 #include "game/frame/SoundManager.h"
 #include "game/frame/cash/QxCashOutClient.h"
+#include "game/level/StartScreens.h"
 #include "game/objects/Field.h"
 
 namespace app {
@@ -31,6 +33,15 @@ namespace {
 constexpr float k_MusicVolume = 0.35f;
 
 }  // namespace
+
+// Nothing of the main level is loaded ahead: it is built in the frame its activation is allowed,
+// so it reports itself loaded (0.9) at once.
+class GameApp::MainLevelLoad : public engine::LevelLoadOperation {
+public:
+    float progress() const override { return done ? 1.f : 0.9f; }
+    bool isDone() const override { return done; }
+    bool done = false;
+};
 
 GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, engine::AudioOutput* i_Audio) {
     if (!i_Audio) {
@@ -47,16 +58,53 @@ GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, en
     m_Store = engine::SettingsStore::open(i_Config.dataDir);
     engine::GameAnalytics::setDataFolder(engine::DataFolder(i_Config.dataDir));
     VarnokSDKSlim::PlayerPrefs::Bind(m_Store.get());
-    m_Scene = std::make_unique<engine::Scene>();
-    m_Display = std::make_unique<engine::Display>(*m_Scene, i_Renderer);
-    m_Input = std::make_unique<engine::PointerInput>(*m_Scene);
+    m_Renderer = i_Renderer;
+    m_DataDir = i_Config.dataDir;
+    m_CashPanels = i_Config.cashPanels;
+    m_CashPanelsMulti = i_Config.cashPanelsMulti;
     startAdvertisingKit(i_Config);
+    if (i_Config.loadingScreen) {
+        // The loading screen is a level of its own; it asks for the main level and lets it in.
+        newScene();
+        engine::LevelLoading::setLoader([this](const std::string& i_Name) -> std::shared_ptr<engine::LevelLoadOperation> {
+            if (i_Name != VN::Game::Level::k_MainLevelName) return nullptr;
+            m_PendingLevel = std::make_shared<MainLevelLoad>();
+            return m_PendingLevel;
+        });
+        VN::Game::Level::BuildLoadingScreen(*m_Scene);
+        m_IsLoading = true;
+        return;
+    }
+    newScene();
     m_Level = VN::Game::Level::BuildLevel(*m_Scene);
-    const VarnokSDKSlim::GameConfig* gameConfig = VarnokSDKSlim::GameConfig::Instance();
-    VarnokSDKSlim::Tamro::InstallCashOutClient(*m_Scene, m_Store.get(), i_Config.dataDir,
-                                               i_Config.cashPanels || (gameConfig && gameConfig->CashOut.IsQxPanelsDebug),
-                                               i_Config.cashPanelsMulti);
+    installCashOut();
     startSound();
+}
+
+void GameApp::installCashOut() {
+    const VarnokSDKSlim::GameConfig* gameConfig = VarnokSDKSlim::GameConfig::Instance();
+    VarnokSDKSlim::Tamro::InstallCashOutClient(*m_Scene, m_Store.get(), m_DataDir,
+                                               m_CashPanels || (gameConfig && gameConfig->CashOut.IsQxPanelsDebug), m_CashPanelsMulti);
+}
+
+void GameApp::newScene() {
+    m_Input.reset();
+    m_Display.reset();
+    m_Scene.reset();
+    m_Scene = std::make_unique<engine::Scene>();
+    m_Display = std::make_unique<engine::Display>(*m_Scene, m_Renderer);
+    m_Input = std::make_unique<engine::PointerInput>(*m_Scene);
+}
+
+void GameApp::switchToMainLevel() {
+    std::shared_ptr<MainLevelLoad> load = std::move(m_PendingLevel);
+    engine::LevelLoading::setLoader(nullptr);
+    newScene();
+    m_Level = VN::Game::Level::BuildLevel(*m_Scene);
+    installCashOut();
+    startSound();
+    load->done = true;
+    m_IsLoading = false;
 }
 
 void GameApp::startAdvertisingKit(const GameAppConfig& i_Config) {
@@ -84,6 +132,7 @@ void GameApp::startSound() {
 }
 
 GameApp::~GameApp() {
+    engine::LevelLoading::setLoader(nullptr);
     // No answer may reach a client that is gone.
     engine::WebRequests::instance().cancelAll();
     VarnokSDKSlim::Tamro::RemoveCashOutClient();
@@ -105,6 +154,7 @@ void GameApp::frame(double i_Seconds) {
     // Finished web requests call back here, on this thread.
     engine::WebRequests::instance().poll();
     m_Scene->frame(i_Seconds);
+    if (m_PendingLevel && m_PendingLevel->allowSceneActivation) switchToMainLevel();
     // Without a device the sounds still run their course, so finished ones are let go.
     if (m_OwnedAudio) {
         m_MixCarry += i_Seconds * 44100.0;
@@ -137,6 +187,18 @@ std::optional<engine::Vec2> GameApp::pressablePosition(const std::string& i_Name
     }
     if (auto* camera = engine::Camera::main()) return camera->worldToScreen(g->transform().position());
     return std::nullopt;
+}
+
+std::optional<std::string> GameApp::pressCover(const std::string& i_Name) {
+    engine::GameObject* target = m_Scene->find(i_Name);
+    auto position = pressablePosition(i_Name);
+    if (!target || !position) return std::nullopt;
+    engine::GameObject* hit = m_Input->raycast(*position);
+    for (engine::GameObject* g = hit; g; g = g->parent())
+        if (g == target) return std::nullopt;
+    if (!hit) return std::string("nothing pressable");
+    engine::GameObject* parent = hit->parent();
+    return parent ? parent->name + "/" + hit->name : hit->name;
 }
 
 }  // namespace app

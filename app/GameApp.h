@@ -33,6 +33,9 @@ struct GameAppConfig {
     // The simulated advert network before "ads_network.json" in the data folder is applied. No fill
     // by default, so runs and tests see adverts only when they ask for them.
     engine::sdk::SimulatedAdNetwork adsNetwork{.fill = false};
+    // Start on the loading screen, which loads the main level (the window); off: the main level
+    // at once (headless runs and tests).
+    bool loadingScreen = false;
     // Development: the cash-out client's own panels are its interface instead of the game's bridge.
     bool cashPanels = false;
     bool cashPanelsMulti = false;  // with the choice of several targets
@@ -66,8 +69,21 @@ public:
     engine::Vec2 cellScreenPosition(int i_X, int i_Y) const;
     // Screen position of an active, pressable object of that name; nullopt when there is none.
     std::optional<engine::Vec2> pressablePosition(const std::string& i_Name) const;
+    // What a press at the named object's centre would reach instead of it (a fade, the input
+    // blocker, a panel above it), as "Parent/Object"; nullopt when the object or something
+    // inside it takes the press.
+    std::optional<std::string> pressCover(const std::string& i_Name);
+
+    // True while the loading screen is shown, before the main level.
+    bool isLoading() const { return m_IsLoading; }
 
 private:
+    class MainLevelLoad;
+    // A fresh scene with its display and input, replacing the running one.
+    void newScene();
+    void switchToMainLevel();
+    // The cash-out client's object in the main level and the bridge's client.
+    void installCashOut();
     // Channels onto the output for the sound manager, the stored mute switches, then the music.
     void startSound();
     // A fresh advertising kit on the configured network (ads_network.json in the data folder
@@ -84,6 +100,12 @@ private:
     std::unique_ptr<engine::Display> m_Display;
     std::unique_ptr<engine::PointerInput> m_Input;
     VN::Game::Level::LevelObjects m_Level;
+    engine::Renderer* m_Renderer = nullptr;
+    std::string m_DataDir;
+    bool m_CashPanels = false;
+    bool m_CashPanelsMulti = false;
+    std::shared_ptr<MainLevelLoad> m_PendingLevel;
+    bool m_IsLoading = false;
 };
 
 }  // namespace app

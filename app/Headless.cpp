@@ -50,6 +50,7 @@ public:
         config.dataDir = m_Options.dataDir.empty() ? engine::SettingsStore::defaultDataDir("merge-game") : m_Options.dataDir;
         config.seed = m_Options.seed;
         config.screen = {m_Options.width, m_Options.height};
+        config.loadingScreen = m_Options.loadingScreen;
         config.cashPanels = m_Options.cashPanels;
         config.cashPanelsMulti = m_Options.cashPanelsMulti;
         try {
@@ -155,6 +156,10 @@ private:
                     o_Error = "no active object named '" + c.name + "' to press";
                     return false;
                 }
+                if (auto cover = m_App->pressCover(c.name)) {
+                    o_Error = "'" + c.name + "' cannot be pressed: " + *cover + " covers it";
+                    return false;
+                }
                 click(*position);
                 return true;
             }
@@ -187,7 +192,7 @@ private:
                         const size_t i = static_cast<size_t>(row * 5 + x);
                         cell->Init(c.cells[i] - 1, c.coins[i], {x, y});
                     }
-                field->startHelpAnimation();
+                field->BoardReplaced();
                 return true;
             }
             case K::Store: {
@@ -247,7 +252,9 @@ private:
         }
         if (cash) return claimCash(amount, o_Error);
         if (!m_ClaimPanel) {
-            engine::GameObject* icon = m_App->scene().find("CoinIcon");
+            // The counter's stand-in above the pop-ups, as the reward screens fly into it.
+            engine::GameObject* icon = m_App->scene().find("CoinIconFlights");
+            if (!icon) icon = m_App->scene().find("CoinIcon");
             auto* canvas = m_App->level().canvas.get();
             if (!icon || !canvas) {
                 o_Error = "the level has no coin counter to claim into";

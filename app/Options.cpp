@@ -20,6 +20,7 @@ std::string usageText() {
            "  --script FILE        headless: run the commands of FILE\n"
            "  --trace FILE         headless: write every game event to FILE as JSON lines\n"
            "  --size WxH           window or frame size in pixels (default 540x960)\n"
+           "  --loading-screen     headless: start on the loading screen, as the window does\n"
            "  --cash-panels        development: the cash-out client's own panels instead of the game's cash screens\n"
            "  --cash-panels-multi  the same with the choice of several cash-out targets\n";
 }
@@ -41,6 +42,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--loading-screen") {
+            o.loadingScreen = true;
         } else if (a == "--frames") {
             long long n = 0;
             if (!value(v)) return std::nullopt;

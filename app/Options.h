@@ -21,6 +21,7 @@ struct Options {
     bool cashPanelsMulti = false;  // ... with the choice of several targets
     int width = 540;
     int height = 960;
+    bool loadingScreen = false;  // headless: start on the loading screen, as the window does
 };
 
 // Parses argv. On a bad flag returns nullopt and sets o_Error.

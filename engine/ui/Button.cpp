@@ -1,6 +1,9 @@
 #include "engine/ui/Button.h"
 
 #include <utility>
+#include <vector>
+
+#include "engine/ui/ClickGate.h"
 
 namespace engine {
 
@@ -64,7 +67,24 @@ void Button::onPointerUp(const PointerEventData& i_Event) {
 
 void Button::onPointerClick(const PointerEventData&) {
     const bool armed = std::exchange(m_Armed, false);
-    if (armed && isInteractable()) onClick.raise();
+    if (armed && isInteractable()) click();
+}
+
+void Button::click() {
+    // Gates may close or destroy what they guard while a click is delivered.
+    Ref<Button> self(this);
+    std::vector<Ref<Component>> gates;
+    for (GameObject* g = &gameObject(); g; g = g->parent())
+        for (auto& c : g->components())
+            if (dynamic_cast<IClickGate*>(c.get()) && c->isActiveAndEnabled()) gates.emplace_back(c.get());
+    for (auto& ref : gates) {
+        Component* c = ref.get();
+        if (c && !dynamic_cast<IClickGate*>(c)->admitClick(*this)) return;
+        if (!self) return;
+    }
+    onClick.raise();
+    for (auto& ref : gates)
+        if (Component* c = ref.get(); c && self) dynamic_cast<IClickGate*>(c)->clickDelivered(*this);
 }
 
 void Button::onPointerEnter(const PointerEventData& i_Event) {

@@ -2,7 +2,8 @@
 // A pressable UI (or world) element. Needs a raycast target on its object or below it: the
 // target graphic (by default the Renderable on the same object) is made one on awake.
 // While pressed (and the pointer over it) the object is scaled by pressedScale; while not
-// interactable the target graphic is tinted with disabledTint.
+// interactable the target graphic is tinted with disabledTint. Components implementing
+// IClickGate on the button's object or above it may swallow a click (ClickGate.h).
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/display/Renderable.h"
@@ -33,6 +34,8 @@ public:
     // Own flag and every Group above allow interaction.
     bool isInteractable() const;
     bool isPressed() const { return m_Pressed; }
+    // Raises onClick as a release over the button would, through the click gates above it.
+    void click();
 
     void awake() override;
     void lateUpdate() override { refreshTint(); }

@@ -52,8 +52,9 @@ class CloudMoving;
 class CloudSpawner;
 
 struct BackgroundLayout {
-    // Wide enough for a tablet-shaped screen at the widest camera.
-    float Width = 24.f;
+    // Wider than any window the game may be shown in (a 10:1 window at the designed camera), so
+    // the picture never ends inside the view: the gradient is vertical, so the width costs nothing.
+    float Width = 200.f;
     engine::Color Top = engine::Color::rgb(0x2B2F6B);
     engine::Color Bottom = engine::Color::rgb(0x161833);
     int SortingOrder = -100;

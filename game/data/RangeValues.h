@@ -1,5 +1,6 @@
 #pragma once
-// Designer-set random ranges and chances. Every read of Value() draws anew from engine::Random.
+// Designer-set random ranges and chances. Every read of Value() draws anew from engine::Random
+// (or from the stream given).
 #include <string>
 
 #include "engine/core/Random.h"
@@ -20,7 +21,8 @@ struct RangeIntValue {
     RangeIntValue(int i_Min, int i_Max) : Min(i_Min), Max(i_Max) {}
 
     // Uniform integer from Min to Max, both included.
-    int Value() const { return engine::Random::rangeInclusive(Min, Max); }
+    int Value() const { return Value(engine::Random::shared()); }
+    int Value(engine::RandomStream& io_Random) const { return io_Random.rangeInclusive(Min, Max); }
     RangeIntValue Clone() const { return *this; }
     std::string ToString() const { return detail::rangeText("RangeIntValue", std::to_string(Min), std::to_string(Max)); }
 };
@@ -34,7 +36,8 @@ struct RangeValue {
     RangeValue(float i_Min, float i_Max) : Min(i_Min), Max(i_Max) {}
 
     // Uniform float from Min to Max, both included.
-    float Value() const { return engine::Random::range(Min, Max); }
+    float Value() const { return Value(engine::Random::shared()); }
+    float Value(engine::RandomStream& io_Random) const { return io_Random.range(Min, Max); }
     RangeValue Clone() const { return *this; }
     std::string ToString() const {
         return detail::rangeText("RangeValue", detail::numberText(Min), detail::numberText(Max));
@@ -48,7 +51,8 @@ struct ChanceValue {
     explicit ChanceValue(float i_Chance) : Chance(i_Chance) {}
 
     // True when a uniform draw from [0, 1], both ends included, is at most Chance.
-    bool Value() const { return engine::Random::range(0.f, 1.f) <= Chance; }
+    bool Value() const { return Value(engine::Random::shared()); }
+    bool Value(engine::RandomStream& io_Random) const { return io_Random.range(0.f, 1.f) <= Chance; }
     ChanceValue Clone() const { return *this; }
 };
 

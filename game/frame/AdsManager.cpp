@@ -251,18 +251,29 @@ void AdsManagerBase::interstitialShownCallback() {
 
 // ------------------------------------------------------------------------------ level hooks
 
-void AdsManagerBase::LevelCompleted() { m_IsLevelCompleted = true; }
+// Levels are won on the board in play and no level load follows a win, so a won level counts for
+// the pacing where it completes; a final failure counts at the level load of the new game, with
+// the minimum-level rule looking at the level that was lost.
+void AdsManagerBase::LevelCompleted() {
+    m_IsLevelCompleted = true;
+    m_IsFailureToCount = false;
+    if (!m_IsRewardVideoShownOnThisLevel) TryShowInterstitial(true);
+    m_IsRewardVideoShownOnThisLevel = false;
+}
 
-void AdsManagerBase::LevelFailed() { m_IsLevelCompleted = false; }
+void AdsManagerBase::LevelFailed() {
+    m_IsLevelCompleted = false;
+    m_IsFailureToCount = true;
+    m_FailedLevel = InterstitialHandler::CurrentLevel();
+}
 
 void AdsManagerBase::LevelLoaded() {
     auto* storage = StorageManager::Instance();
-    if (!storage->IsFirstAttempt() && !m_IsRewardVideoShownOnThisLevel) {
-        // The minimum-level rule looks at the level just played.
-        storage->SetCurrentLevel(storage->CurrentLevel() - 1);
-        TryShowInterstitial(m_IsLevelCompleted);
-        storage->SetCurrentLevel(storage->CurrentLevel() + 1);
+    if (m_IsFailureToCount && !storage->IsFirstAttempt() && !m_IsRewardVideoShownOnThisLevel) {
+        using Type = InterstitialHandler::InterstitialType;
+        InterstitialHandler.TryShowInterstitial(remote().IsInterstitialTimeBased() ? Type::TimeBased : Type::LevelFailed, m_FailedLevel);
     }
+    m_IsFailureToCount = false;
     m_IsRewardVideoShownOnThisLevel = false;
 }
 

@@ -144,6 +144,9 @@ private:
     bool m_WasInitMediationCalled = false;
     bool m_IsLevelCompleted = false;
     bool m_IsRewardVideoShownOnThisLevel = false;
+    // A final failure waits for the next level load; m_FailedLevel is the level that was lost.
+    bool m_IsFailureToCount = false;
+    int m_FailedLevel = 0;
 
     engine::Connection m_RemoteConfigConnection;
     engine::Connection m_InterstitialReadyConnection;

@@ -10,7 +10,40 @@ namespace {
 MenuManagerV1::MenuManagerBase* manager() { return MenuManagerV1::MenuManagerBase::Instance(); }
 }  // namespace
 
+bool MenuScreenBase::TakeChoice() {
+    if (!m_IsOneChoice) return true;
+    if (m_IsDeliveringChoice) return true;
+    if (m_IsChoiceTaken) return false;
+    m_IsChoiceTaken = true;
+    OnChoiceTaken();
+    return true;
+}
+
+void MenuScreenBase::ReleaseChoice() {
+    m_IsChoiceTaken = false;
+    m_IsDeliveringChoice = false;
+}
+
+bool MenuScreenBase::admitClick(engine::Button&) {
+    if (!m_IsOneChoice) return true;
+    if (m_IsChoiceTaken) return false;
+    TakeChoice();
+    m_IsDeliveringChoice = true;
+    return true;
+}
+
+void MenuScreenBase::clickDelivered(engine::Button&) { m_IsDeliveringChoice = false; }
+
+void MenuScreenBase::OnChoiceTaken() {
+    std::vector<engine::Component*> inside;
+    gameObject().getComponentsInChildren<engine::Component>(inside, true);
+    for (engine::Component* c : inside)
+        if (c != this) c->stopAllRoutines();
+}
+
 void MenuScreenBase::Open() {
+    m_IsChoiceTaken = false;
+    m_IsDeliveringChoice = false;
     OnScreenOpenStart();
     OpenAnim();
 }
@@ -25,6 +58,7 @@ void MenuScreenBase::OnScreenOpenEnd() {
     if (auto* m = manager()) m->OnMenu_ScreenOpenEnd(this);
 }
 void MenuScreenBase::Close() {
+    TakeChoice();
     OnScreenCloseStart();
     CloseAnim();
 }

@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/ui/ClickGate.h"
 #include "game/frame/ExecutionOrder.h"
 #include "game/frame/Singleton.h"
 
@@ -18,9 +19,24 @@ namespace VarnokSDKSlim {
 class MenuScreensRefs;
 
 // Base of every screen: a component whose content can be opened and closed.
-class MenuScreenBase : public engine::Component {
+//
+// One choice per opening: the first press on a button inside the screen, or a close request,
+// takes the screen's choice; every later press inside it is swallowed until it opens again, and
+// the routines of the components inside it stop when the choice is taken (a choice's own work,
+// started by its handler, runs on). Screens holding play controls (the HUD) set m_IsOneChoice off.
+class MenuScreenBase : public engine::Component, public engine::IClickGate {
 public:
     bool HideOnReset = true;
+    bool m_IsOneChoice = true;
+
+    // Takes the one choice; false when it was already taken since the last Open() (the press being delivered counts as taking it, so its own handler gets true).
+    bool TakeChoice();
+    bool IsChoiceTaken() const { return m_IsChoiceTaken; }
+    // Gives the choice back when it could not be carried out (no video loaded, a video failed or was closed early).
+    void ReleaseChoice();
+
+    bool admitClick(engine::Button& i_Button) override;
+    void clickDelivered(engine::Button& i_Button) override;
 
     // The screen's class name, the key of the registry.
     virtual std::string ClassName() const = 0;
@@ -35,6 +51,14 @@ public:
     virtual void OnScreenCloseEnd();
     virtual void OpenDebug() { Open(); }
     virtual void CloseDebug() { Close(); }
+
+protected:
+    // The choice was just taken: stops the routines of every other component inside the screen.
+    virtual void OnChoiceTaken();
+
+private:
+    bool m_IsChoiceTaken = false;
+    bool m_IsDeliveringChoice = false;
 };
 
 namespace MenuManagerV1 {

@@ -1,5 +1,7 @@
 #include "game/frame/SoundManager.h"
 
+#include <algorithm>
+
 #include "game/frame/GameManager.h"
 #include "game/frame/PlayerPrefs.h"
 
@@ -42,12 +44,17 @@ void SoundManagerBase::SetSFXMute(bool i_Mute) {
 }
 
 void SoundManagerBase::ApplyMuteStates() {
-    if (MusicSource) MusicSource->setMute(IsMusicMuted());
+    if (MusicSource) MusicSource->setMute(IsMusicMuted() || m_MusicMuteHolds > 0);
     if (SFXUIAudioSource) {
         const bool muted = IsSFXMuted();
         if (SFXGameAudioSource) SFXGameAudioSource->setMute(muted);
         SFXUIAudioSource->setMute(muted);
     }
+}
+
+void SoundManagerBase::HoldMusicMute(bool i_Hold) {
+    m_MusicMuteHolds = i_Hold ? m_MusicMuteHolds + 1 : std::max(0, m_MusicMuteHolds - 1);
+    ApplyMuteStates();
 }
 
 void SoundManagerBase::OnAwakeEvent() {

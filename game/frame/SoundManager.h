@@ -45,10 +45,15 @@ public:
     // Mirrors the stored switches on the channels. Without the interface channel neither
     // sound-effect channel is touched.
     void ApplyMuteStates();
+    // Silences the music channel while held (a rewarded video), without the stored switch; holds nest.
+    void HoldMusicMute(bool i_Hold);
 
 protected:
     void OnAwakeEvent() override;
     void onEnable() override;
+
+private:
+    int m_MusicMuteHolds = 0;
 };
 
 }  // namespace SoundManagerV1

@@ -2,6 +2,8 @@
 
 #include "game/backdrop/Backdrop.h"
 #include "game/level/LevelInterface.h"
+#include "game/frame/SplashScreenManager.h"
+#include "game/level/StartScreens.h"
 
 #include "engine/display/Camera.h"
 #include "engine/display/ClipRegion.h"
@@ -83,8 +85,12 @@ LevelObjects BuildLevel(engine::Scene& i_Scene) {
     // Managers, woken in their start-up priorities.
     GameObject* managers = i_Scene.createObject("Managers");
     auto* managersRoot = managers->addComponent<VarnokSDKSlim::Managers>();
+    managersRoot->SplashScreen = BuildSplashScreen(managers);
     managersRoot->Storage = i_Scene.createObject("StorageManager", managers)->addComponent<StorageManager>();
-    managersRoot->Analytics = i_Scene.createObject("AnalyticsManager", managers)->addComponent<AnalyticsManager>();
+    auto* analytics = i_Scene.createObject("AnalyticsManager", managers)->addComponent<AnalyticsManager>();
+    // The level flow stores the first level as 1: reported, rated and paced as the player sees it.
+    analytics->IsCurrentLevelZeroBased = false;
+    managersRoot->Analytics = analytics;
     managersRoot->RemoteSettings = i_Scene.createObject("RemoteSettingsManager", managers)->addComponent<RemoteSettingsManager>();
     auto* ads = i_Scene.createObject("AdsManager", managers)->addComponent<AdsManager>();
     managersRoot->Ads = ads;

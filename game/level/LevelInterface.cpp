@@ -15,11 +15,13 @@
 #include "game/frame/GameManager.h"
 #include "game/frame/MenuManager.h"
 #include "game/managers/HealthManager.h"
+#include "game/ui/BannerLift.h"
 #include "game/ui/BoardFeedback.h"
 #include "game/ui/AdOverlay.h"
 #include "game/ui/Buttons.h"
 #include "game/ui/CanvasFade.h"
 #include "game/ui/ClaimPanel.h"
+#include "game/ui/FlightLayer.h"
 #include "game/ui/CongratulationCoins.h"
 #include "game/ui/Items.h"
 #include "game/ui/CoinEarnSpawner.h"
@@ -155,6 +157,7 @@ VN::Game::UI::HealthBarIcon* buildHealthIcon(GameObject* i_Parent) {
 
 engine::Ref<RectTransform> buildTop(GameObject* i_Screens) {
     auto* top = screen<VN::Game::UI::ScreenTop>(i_Screens, {E::Restart}, {}, false);
+    top->m_IsOneChoice = false;
     GameObject* bar = uiObject(top->m_Root.get(), "TopBar", {0.5f, 1.f}, {0, 0}, {1080, 10});
 
     GameObject* coinPill = uiObject(bar, "CoinCounter", {0.5f, 0.5f}, k_Layout.coinPill, k_Layout.pillSize);
@@ -233,12 +236,16 @@ void buildSettingsPanel(GameObject* i_Canvas, GameObject* i_Gear) {
     makeToggle(static_cast<VN::Game::UI::ButtonVibration*>(nullptr), "ButtonVibration", "Vibration", rows[2]);
     GameObject* close = button(box, "SettingsPanel.DownClose", {0, -290}, k_Layout.smallButton, k_Palette.neutral, "CLOSE", 52.f);
     close->addComponent<VN::Game::UI::ButtonOnOff>()->ToggledObjects = {settings};
-    i_Gear->addComponent<VN::Game::UI::ButtonOnOff>()->ToggledObjects = {settings};
+    auto* menu = i_Gear->addComponent<VN::Game::UI::ButtonOnOff>();
+    menu->ToggledObjects = {settings};
+    menu->m_IsOnlyAtRest = true;
     settings->setActive(false);
 }
 
 void buildGame(GameObject* i_Screens) {
     auto* game = screen<VN::Game::UI::ScreenGame>(i_Screens, {E::Start, E::Continue}, {E::Restart, E::GameFail}, false);
+    // The boosters are play controls, pressed any number of times.
+    game->m_IsOneChoice = false;
     GameObject* hud = uiObject(game->m_Root.get(), "Hud", {0.5f, 1.f}, {0, 0}, {1080, 10});
     GameObject* healthObject = uiObject(hud, "HealthBar", {0.5f, 0.5f}, k_Layout.healthBar, {600, 90});
     auto* healthBar = healthObject->addComponent<VN::Game::UI::HealthBar>();
@@ -349,6 +356,10 @@ void boosterSymbol(GameObject* i_Parent, const BoosterArt& i_Art, float i_Size) 
 
 void buildBoosterRow(GameObject* i_Parent) {
     GameObject* row = uiObject(i_Parent, "Boosters", {0.5f, 0.f}, {0, 190}, {900, 170});
+    // The booster row rises above a shown banner.
+    auto* lift = row->addComponent<VN::Game::UI::BannerLift>();
+    lift->m_Gap = 50.f;
+    lift->m_ScaleWithBanner = 0.8f;
     for (int i = 0; i < 3; ++i) {
         const BoosterArt& art = k_Boosters[i];
         GameObject* icon = uiObject(row, art.name, {0.5f, 0.5f}, {-260.f + 260.f * i, 0}, {160, 160});
@@ -473,12 +484,14 @@ InterfaceObjects BuildInterface(GameObject* i_Canvas, VarnokSDKSlim::GameManager
     blockerRoot->addComponent<Sprite>(eShape::RoundedRect, Vec2{1, 1}, Color::clear())->raycastTarget = true;
     blocker->addComponent<VN::Game::UI::BlockInput>()->m_Root = blockerRoot;
 
+    GameObject* flights = VN::Game::UI::BuildFlightLayer(i_Canvas);
+    engine::Ref<RectTransform> coinFlightTarget = VN::Game::UI::BuildFlightTarget(flights, out.coinCounterIcon);
     GameObject* popups = fullScreen(i_Canvas, "Popups");
     buildWelcome(popups);
     buildRevive(popups);
     buildLevelFail(popups);
     buildBuyItem(popups);
-    out.congratulationCoins = buildCongratulationCoins(popups, out.coinCounterIcon);
+    out.congratulationCoins = buildCongratulationCoins(popups, coinFlightTarget);
     buildSettingsPanel(i_Canvas, gear);
     // One registry over both groups of screens.
     GameObject* registry = fullScreen(i_Canvas, "MenuScreensRefs");
@@ -486,6 +499,11 @@ InterfaceObjects BuildInterface(GameObject* i_Canvas, VarnokSDKSlim::GameManager
     popups->setParent(registry);
     registry->transform().setSiblingIndex(1);
     registry->addComponent<VarnokSDKSlim::MenuScreensRefs>();
+    // Combo texts float over the board but under every pop-up.
+    effects->setParent(registry);
+    effects->transform().setSiblingIndex(1);
+    // Reward icons fly above the pop-ups' dimming into the coin counter.
+    flights->transform().setAsLastSibling();
 
     GameObject* fadeObject = fullScreen(i_Canvas, "CanvasFade");
     auto* fadeImage = fadeObject->addComponent<Sprite>(eShape::RoundedRect, Vec2{1, 1}, VarnokSDKSlim::GameConfig::Instance()->FadeData.Color);

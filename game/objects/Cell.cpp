@@ -5,10 +5,13 @@
 #include <string>
 
 #include "engine/core/Random.h"
+#include "engine/display/Renderable.h"
 #include "engine/display/Sprite.h"
 #include "engine/display/TextLabel.h"
 #include "engine/tween/Tweens.h"
 #include "game/frame/GameConfig.h"
+#include "game/objects/CellTemplate.h"
+#include "game/objects/Field.h"
 #include "game/managers/ParticleColorUpdater.h"
 #include "game/managers/ScoreManager.h"
 
@@ -62,7 +65,13 @@ void Cell::awake() {
 void Cell::SetIndex(int i_Index) {
     m_Index = i_Index;
     const engine::Color front = settings().CellColors.GetColor(m_Index);
-    if (auto* f = m_Front.get()) f->setColor(front);
+    const bool rich = m_Index >= m_RichFromIndex;
+    if (auto* f = m_Front.get()) {
+        f->setColor(front);
+        f->outline = rich ? m_RichRim : m_PlainRim;
+    }
+    if (auto* g = m_Rich.get()) g->setActive(rich);
+    if (auto* g = m_Crown.get()) g->setActive(m_Index >= m_CrownFromIndex);
     if (auto* ring = m_MergeIndexUp.get()) ring->setColor(front.withAlpha(ring->color().a));
     if (auto* text = m_CellText.get()) {
         const std::string shown = std::to_string(m_Index + 1);
@@ -222,23 +231,49 @@ void Cell::StartFallAnimation(CellPosition i_Position) {
     m_FallTween = Tweens::localMove(transform(), to, time).setEase(Ease::InSine).onComplete([this] { m_IsFallAnimation = false; });
 }
 
+// The fall eases in (InSine); the fade waits until the whole tile is below the top row's upper
+// edge, so a new tile is never seen faint above the board before it drops in.
+float Cell::spawnFadeDelay(CellPosition i_Position) const {
+    const float from = transform().localPosition().y;
+    const float to = Field::GetPosition(i_Position).y;
+    const float boardTop = Field::GetPosition(0, Field::k_FieldSize - 1).y + k_TileSize * 0.5f;
+    const float distance = from - to;
+    const float outside = from + k_TileSize * 0.5f - boardTop;
+    if (distance <= 0 || outside <= 0) return 0.f;
+    const float velocity = std::max(0.001f, settings().Cell.FallVelocity);
+    const float fraction = std::min(1.f, outside / distance);
+    return std::acos(1.f - fraction) * 2.f / engine::k_Pi * (distance / velocity);
+}
+
 void Cell::StartSpawnFallAnimation(CellPosition i_Position) {
+    const float delay = spawnFadeDelay(i_Position);
     engine::Sprite* sprites[3] = {m_CoinIcon.get(), m_Back.get(), m_Front.get()};
     for (int i = 0; i < 3; ++i) {
         engine::Sprite* s = sprites[i];
         if (!s) continue;
         const float alpha = s->color().a;
         s->setColor(s->color().withAlpha(0));
-        m_SpawnFadeTweens[i] = Tweens::fade(*s, alpha, k_SpawnFadeTime).setEase(Ease::Linear);
+        m_SpawnFadeTweens[i] = Tweens::fade(*s, alpha, k_SpawnFadeTime).setEase(Ease::Linear).setDelay(delay);
     }
     if (auto* text = m_CellText.get()) {
         text->setColor(text->color().withAlpha(0));
-        m_SpawnFadeTweens[3] = Tweens::fade(*text, 1.f, k_SpawnFadeTime).setEase(Ease::Linear);
+        m_SpawnFadeTweens[3] = Tweens::fade(*text, 1.f, k_SpawnFadeTime).setEase(Ease::Linear).setDelay(delay);
+    }
+    // Rims, the coin's mark and everything else on the tile wait with it: bare rims read as a grey
+    // ghost of the tile above the board.
+    if (engine::GameObject* root = m_Root.get()) {
+        auto* group = root->getComponent<engine::Group>();
+        if (!group) group = root->addComponent<engine::Group>();
+        group->setAlpha(0);
+        engine::Ref<engine::Group> hold(group);
+        m_SpawnFadeTweens[4] = Tweens::value(0.f, 1.f, k_SpawnFadeTime, [hold](float i_Alpha) {
+                                   if (auto* g = hold.get()) g->setAlpha(i_Alpha);
+                               }).setEase(Ease::Linear).setDelay(delay).setTarget(group);
     }
     if (auto* shadow = m_CellTextShadow.get()) {
         const float alpha = shadow->color().a;
         shadow->setColor(shadow->color().withAlpha(0));
-        Tweens::fade(*shadow, alpha, k_SpawnFadeTime).setEase(Ease::Linear);
+        Tweens::fade(*shadow, alpha, k_SpawnFadeTime).setEase(Ease::Linear).setDelay(delay);
     }
     StartFallAnimation(i_Position);
 }
@@ -308,6 +343,8 @@ void Cell::killAllTweens() {
     m_ItemPulse.kill();
     m_HammerTweens.kill();
     for (auto& t : m_SpawnFadeTweens) t.kill();
+    if (engine::GameObject* root = m_Root.get())
+        if (auto* group = root->getComponent<engine::Group>()) group->setAlpha(1);
 }
 
 void Cell::onDisable() { killAllTweens(); }

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/display/Sprite.h"
 #include "engine/tween/Tween.h"
 #include "game/data/TweenBaseData.h"
 #include "game/objects/Field.h"
@@ -103,6 +104,14 @@ public:
     engine::Ref<engine::TextLabel> m_CellTextShadow;
     // Font size of a one- or two-digit number; longer numbers shrink from it.
     float m_TextSize = 0.8f;
+    // The finish of valuable numbers: from m_RichFromIndex the face gets a gold rim and m_Rich
+    // (a gloss) shows; from m_CrownFromIndex m_Crown (a star) shows as well.
+    engine::Ref<engine::GameObject> m_Rich;
+    engine::Ref<engine::GameObject> m_Crown;
+    int m_RichFromIndex = 9;
+    int m_CrownFromIndex = 14;
+    engine::SpriteOutline m_PlainRim;
+    engine::SpriteOutline m_RichRim;
     // Half size of the square tap area around the cell's centre, in local units.
     float m_ButtonHalfSize = 0.8f;
     ClickAnimationData m_ClickAnimationData;
@@ -168,12 +177,14 @@ protected:
 private:
     void killAllTweens();
     void setItemFlag(bool i_On);
+    // Seconds of the fall to i_Position before the tile enters the board from above.
+    float spawnFadeDelay(CellPosition i_Position) const;
     bool m_ItemFlag = false;
     engine::TweenHandle m_ItemPulse;
     engine::TweenHandle m_HammerTweens;
     engine::TweenHandle m_FailTweens;
     engine::TweenHandle m_FallTween;
-    engine::TweenHandle m_SpawnFadeTweens[4];
+    engine::TweenHandle m_SpawnFadeTweens[5];
 };
 
 }  // namespace VN::Game::Objects

@@ -32,7 +32,22 @@ struct TileArt {
     float ringThickness = 0.12f;
 };
 
-enum eSortingOrder { k_Base = 10, k_Face = 11, k_Ring = 12, k_NumberShadow = 13, k_Number = 14, k_Coin = 15, k_FailScore = 30 };
+enum eSortingOrder { k_Base = 10, k_Face = 11, k_Gloss = 12, k_Ring = 12, k_NumberShadow = 13, k_Number = 14, k_Coin = 15, k_FailScore = 30 };
+
+// Valuable numbers: a gold rim and a gloss from number 10, a gold star from number 15.
+constexpr int k_RichFromIndex = 9;
+constexpr int k_CrownFromIndex = 14;
+
+// A five-pointed star of outer radius i_Radius around the origin.
+std::vector<Vec2> starPoints(float i_Radius) {
+    std::vector<Vec2> points;
+    for (int i = 0; i < 10; ++i) {
+        const float r = i % 2 == 0 ? i_Radius : i_Radius * 0.45f;
+        const float a = engine::k_Pi * 0.5f + engine::k_Pi * static_cast<float>(i) / 5.f;
+        points.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    return points;
+}
 
 engine::GameObject* child(engine::GameObject* i_Parent, const char* i_Name) {
     return i_Parent->scene().createObject(i_Name, i_Parent);
@@ -63,6 +78,20 @@ Cell* BuildCellTemplate(engine::GameObject* i_Parent) {
     auto* front = frontObject->addComponent<Sprite>(eShape::RoundedRect, Vec2{art.size, art.size}, Color::white(), art.corner);
     front->outline = {Color::rgb(0xffffff, 0.35f), 0.035f};
     front->sortingOrder = k_Face;
+
+    engine::GameObject* richObject = child(root, "Rich");
+    richObject->transform().setLocalPosition({0, art.size * 0.33f, 0});
+    auto* gloss = richObject->addComponent<Sprite>(eShape::RoundedRect, Vec2{art.size * 0.8f, art.size * 0.2f}, Color::rgb(0xFFFFFF, 0.16f),
+                                                   art.size * 0.1f);
+    gloss->sortingOrder = k_Gloss;
+    richObject->setActive(false);
+    engine::GameObject* crownObject = child(root, "Crown");
+    crownObject->transform().setLocalPosition({-art.coinOffset.x, art.coinOffset.y, 0});
+    auto* star = crownObject->addComponent<Sprite>(eShape::Polygon, Vec2{art.coinSize, art.coinSize}, Color::rgb(0xFFD86B), 0.f);
+    star->points = starPoints(art.coinSize * 0.55f);
+    star->outline = {Color::rgb(0x8A5A00), 0.035f};
+    star->sortingOrder = k_Coin;
+    crownObject->setActive(false);
 
     engine::GameObject* shadowObject = child(root, "NumberShadow");
     shadowObject->transform().setLocalPosition({0.03f, -0.05f, 0});
@@ -142,6 +171,12 @@ Cell* BuildCellTemplate(engine::GameObject* i_Parent) {
     cell->m_Back = back;
     cell->m_MergeIndexUp = ring;
     cell->m_Front = front;
+    cell->m_Rich = richObject;
+    cell->m_Crown = crownObject;
+    cell->m_RichFromIndex = k_RichFromIndex;
+    cell->m_CrownFromIndex = k_CrownFromIndex;
+    cell->m_PlainRim = front->outline;
+    cell->m_RichRim = {Color::rgb(0xFFD86B), 0.07f};
     cell->m_CoinIcon = coin;
     cell->m_CellText = number;
     cell->m_CellTextShadow = numberShadow;

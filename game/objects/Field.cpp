@@ -165,23 +165,28 @@ void Field::init() {
             Cell* cell = m_TemplatesData.Cell(m_CellsParent.get());
             cell->transform().setLocalPosition(GetPosition(x, y));
             cell->transform().setLocalRotation(0);
-            const int index = engine::Random::range(0, m_InitMaxIndex);
-            cell->Init(index, settings().CellCoinChance.Value(), {x, y});
+            const int index = m_Random.range(0, m_InitMaxIndex);
+            cell->Init(index, settings().CellCoinChance.Value(m_Random), {x, y});
             m_Cells.emplace_back(cell);
         }
     for (int pass = 0; pass < 40; ++pass) {
         auto merges = getAllMerges();
         if (merges.empty()) break;
-        auto& group = merges[static_cast<size_t>(engine::Random::range(0, static_cast<int>(merges.size())))];
-        Cell* cell = group.Cells[static_cast<size_t>(engine::Random::range(0, static_cast<int>(group.Cells.size())))].get();
+        auto& group = merges[static_cast<size_t>(m_Random.range(0, static_cast<int>(merges.size())))];
+        Cell* cell = group.Cells[static_cast<size_t>(m_Random.range(0, static_cast<int>(group.Cells.size())))].get();
         if (!cell) continue;
         std::vector<int> others;
         for (int i = 0; i < m_InitMaxIndex; ++i)
             if (i != cell->Index()) others.push_back(i);
         if (!others.empty())
-            cell->Init(others[static_cast<size_t>(engine::Random::range(0, static_cast<int>(others.size())))], cell->IsCoin(), cell->Position());
+            cell->Init(others[static_cast<size_t>(m_Random.range(0, static_cast<int>(others.size())))], cell->IsCoin(), cell->Position());
     }
     InitListeners.raise(this, MaxCellIndex());
+}
+
+void Field::BoardReplaced() {
+    InitListeners.raise(this, MaxCellIndex());
+    startHelpAnimation();
 }
 
 Cell* Field::cellAtWorldPoint(engine::Vec2 i_World) const {
@@ -306,7 +311,7 @@ Routine Field::startTryMergeSequence(Ref<Cell> i_Cell, bool i_IsItem) {
                     Cell* cell = m_TemplatesData.Cell(m_CellsParent.get());
                     cell->transform().setLocalPosition(GetPosition(x, k_FieldSize + k));
                     cell->transform().setLocalRotation(0);
-                    cell->Init(engine::Random::rangeInclusive(lo, hi), settings().CellCoinChance.Value(), {x, k_FieldSize + k});
+                    cell->Init(m_Random.rangeInclusive(lo, hi), settings().CellCoinChance.Value(m_Random), {x, k_FieldSize + k});
                     m_Cells.emplace_back(cell);
                     cell->StartSpawnFallAnimation({x, n + k});
                 }

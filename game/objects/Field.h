@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "game/data/Items.h"
@@ -61,6 +62,9 @@ public:
     bool m_IsInputWorks = true;
     eState m_State = eState::Idle;
     engine::RoutineHandle m_StartHelpAnimationSequence;
+    // The board's own numbers and coin marks: seeded once from the shared source when the board is
+    // made, so the effects' draws in between (more at a higher frame rate) never change them.
+    engine::RandomStream m_Random{engine::Random::nextU64()};
 
     bool IsInputWorks() const { return m_IsInputWorks; }
     int MaxCellIndex() const;
@@ -80,6 +84,9 @@ public:
 
     // Builds a fresh board.
     void init();
+    // The cells were set from outside (the QA runner's board): announced as a fresh board is, so
+    // every display of the board (the highest number) follows, and the idle hint restarts.
+    void BoardReplaced();
     // Handles one tap at the current pointer position.
     void clickCallback();
     // Handles a tap on a known cell (the hit test already done).

@@ -26,9 +26,12 @@ void EffectsSpawner::onEnable() {
 void EffectsSpawner::comboMergeUpdatedCallback(int i_Combo) {
     if (!VarnokSDKSlim::GameConfig::Instance()->Settings.ComboTextEffect.IsShowCombo(i_Combo)) return;
     if (!m_Templates.RewardEffectV4 || !m_UIParent) return;
+    if (auto* shown = m_Shown.get()) engine::destroy(&shown->gameObject());
     VN::Game::UI::RewardEffectV4* effect = m_Templates.RewardEffectV4(m_UIParent.get());
-    effect->SetText("COMBOx" + std::to_string(i_Combo));
+    // A space between word and count: "COMBOx3" read as one word in play.
+    effect->SetText("COMBO x" + std::to_string(i_Combo));
     effect->SetRandomColor();
+    m_Shown = effect;
 }
 
 void CellMaxGraphic::onEnable() {

@@ -35,6 +35,10 @@ public:
 
 protected:
     void onEnable() override;
+
+private:
+    // The text on show: a new combo replaces it, so texts never stack.
+    engine::Ref<VN::Game::UI::RewardEffectV4> m_Shown;
 };
 
 class CellMaxGraphic : public engine::Component {

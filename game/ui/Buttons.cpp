@@ -1,11 +1,13 @@
 #include "game/ui/Buttons.h"
 
+#include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "game/frame/AdsHelperManager.h"
 #include "game/frame/GameConfig.h"
 #include "game/frame/GameManager.h"
 #include "game/frame/SoundManager.h"
 #include "game/frame/StorageManager.h"
+#include "game/objects/Field.h"
 
 namespace VN::Game::UI {
 
@@ -51,6 +53,8 @@ void ButtonSkip::Down() {
 }
 
 void ButtonOnOff::Down() {
+    if (m_IsOnlyAtRest && engine::Scene::hasCurrent())
+        if (auto* field = engine::Scene::current().findObjectOfType<VN::Game::Objects::Field>(); field && !field->IsInputWorks()) return;
     ButtonBase::Down();
     for (auto& r : ToggledObjects)
         if (auto* g = r.get()) g->setActive(!g->activeSelf());

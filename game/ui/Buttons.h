@@ -48,6 +48,8 @@ public:
 class ButtonOnOff : public ButtonBase {
 public:
     std::vector<engine::Ref<engine::GameObject>> ToggledObjects;
+    // Refuses presses while the board resolves a tap (the menu button: nothing may open over a chain).
+    bool m_IsOnlyAtRest = false;
     void Down() override;
 };
 

@@ -35,18 +35,34 @@ engine::Routine CongratulationCoinsController::showSimpleCollect(float i_Delay) 
 }
 
 void CongratulationCoinsController::ClaimRewardDown() {
+    auto* screen = m_ScreenCongratulationCoins.get();
+    if (m_NoThanksPressed || (screen && !screen->TakeChoice())) return;
     engine::Ref<CongratulationCoinsController> self(this);
-    VN::Game::Managers::AdsHelperManager::Instance()->ShowRewardVideo("RV_CongratulationCoins", [self](bool i_IsRewarded) {
+    const bool asked = VN::Game::Managers::AdsHelperManager::Instance()->ShowRewardVideo("RV_CongratulationCoins", [self](bool i_IsRewarded) {
         auto* me = self.get();
-        if (!i_IsRewarded || !me) return;
+        if (!me) return;
+        if (!i_IsRewarded) {
+            me->offerAgain();
+            return;
+        }
         me->m_NoThanksPressed = true;
         if (auto* panel = me->m_Claim.get()) panel->SetText(std::to_string(me->CoinsReward()));
         me->claim(me->m_Claim.get(), me->CoinsReward());
     });
+    if (!asked) offerAgain();
+}
+
+void CongratulationCoinsController::offerAgain() {
+    auto* screen = m_ScreenCongratulationCoins.get();
+    if (!screen || !screen->IsOpen() || !isActiveAndEnabled()) return;
+    screen->ReleaseChoice();
+    // The video was tried: the plain claim is offered at once.
+    if (auto* simple = m_SimpleCollect.get()) simple->setActive(true);
 }
 
 void CongratulationCoinsController::ClaimSimpleDown() {
-    if (m_NoThanksPressed) return;
+    auto* screen = m_ScreenCongratulationCoins.get();
+    if (m_NoThanksPressed || (screen && !screen->TakeChoice())) return;
     m_NoThanksPressed = true;
     claim(m_Claim.get(), CoinsSimple());
 }

@@ -33,6 +33,8 @@ protected:
 
 private:
     engine::Routine showSimpleCollect(float i_Delay);
+    // The video claim came to nothing (no video, failed, closed early): the screen takes a choice again.
+    void offerAgain();
 };
 
 }  // namespace VN::Game::UI

@@ -76,21 +76,43 @@ void BuyItem::onEnable() {
         if (auto* go = d.GO.get()) go->setActive(d.Item == ItemIcon::s_LastActiveItem);
 }
 
+bool BuyItem::takeChoice() {
+    auto* screen = m_ScreenBuyItem.get();
+    return !screen || screen->TakeChoice();
+}
+
+void BuyItem::offerAgain() {
+    auto* screen = m_ScreenBuyItem.get();
+    if (screen && screen->IsOpen()) screen->ReleaseChoice();
+}
+
 void BuyItem::DownCoins() {
+    if (!takeChoice()) return;
     auto& coins = VN::Game::Managers::CoinManager::Instance();
-    if (coins.CoinCount() < Cost()) return;
+    if (coins.CoinCount() < Cost()) {
+        offerAgain();
+        return;
+    }
     coins.AddCoin(-Cost());
     closeAndActivate();
 }
 
 void BuyItem::DownRV() {
+    if (!takeChoice()) return;
     engine::Ref<BuyItem> self(this);
-    VN::Game::Managers::AdsHelperManager::Instance()->ShowRewardVideo("RV_BuyItem", [self](bool i_IsRewarded) {
-        if (i_IsRewarded && self) self->closeAndActivate();
+    const bool asked = VN::Game::Managers::AdsHelperManager::Instance()->ShowRewardVideo("RV_BuyItem", [self](bool i_IsRewarded) {
+        auto* me = self.get();
+        if (!me) return;
+        if (i_IsRewarded)
+            me->closeAndActivate();
+        else
+            me->offerAgain();
     });
+    if (!asked) offerAgain();
 }
 
 void BuyItem::DownClose() {
+    if (!takeChoice()) return;
     if (auto* screen = m_ScreenBuyItem.get()) screen->CloseTryAnim();
 }
 

@@ -76,6 +76,9 @@ protected:
 
 private:
     void closeAndActivate();
+    // The shop's one choice (see MenuScreenBase); offerAgain gives it back when nothing was bought.
+    bool takeChoice();
+    void offerAgain();
 };
 
 }  // namespace VN::Game::UI

@@ -35,6 +35,7 @@ void ReviveController::onEnable() {
     m_WasRevive = false;
     if (auto* timer = m_Timer.get()) timer->setText(std::to_string(nearest(TimeWork())));
     setFill(1);
+    startRoutine(countdown());
 }
 
 engine::Routine ReviveController::showNoThanks(float i_Delay) {
@@ -46,30 +47,58 @@ void ReviveController::setFill(float i_Fill) {
     if (auto* progress = m_Progress.get()) progress->arcSweepDegrees = 360.f * std::clamp(i_Fill, 0.f, 1.f);
 }
 
-void ReviveController::update() {
-    m_TimeNow += engine::Time::unscaledDeltaTime();
+void ReviveController::showTimeLeft() {
     const float work = TimeWork();
-    if (!m_WasRevive && work > 0) {
-        const float fill = std::clamp((work - m_TimeNow) / work, 0.f, 1.f);
-        setFill(fill);
-        if (auto* timer = m_Timer.get()) timer->setText(std::to_string(nearest(fill * work)));
+    if (work <= 0) return;
+    const float fill = std::clamp((work - m_TimeNow) / work, 0.f, 1.f);
+    setFill(fill);
+    if (auto* timer = m_Timer.get()) timer->setText(std::to_string(nearest(fill * work)));
+}
+
+engine::Routine ReviveController::countdown() {
+    while (true) {
+        co_await engine::NextFrame{};
+        m_TimeNow += engine::Time::unscaledDeltaTime();
+        if (m_WasRevive) continue;
+        showTimeLeft();
+        if (m_TimeNow > TimeWork()) {
+            m_WasRevive = true;
+            DownNoThanks();
+            co_return;
+        }
     }
-    if (m_TimeNow > work && !m_WasRevive) {
-        m_WasRevive = true;
-        DownNoThanks();
-    }
+}
+
+void ReviveController::resumeOffer() {
+    auto* screen = m_ScreenRevive.get();
+    if (!screen || !screen->IsOpen() || !isActiveAndEnabled()) return;
+    screen->ReleaseChoice();
+    m_WasRevive = false;
+    startRoutine(countdown());
+    if (auto* noThanks = m_NoThanks.get(); noThanks && !noThanks->activeSelf())
+        startRoutine(showNoThanks(std::max(0.f, reviveData().DelayToShowNoThanks - m_TimeNow)));
 }
 
 void ReviveController::DownRevive() {
-    if (m_WasRevive) return;
+    auto* screen = m_ScreenRevive.get();
+    if (m_WasRevive || (screen && !screen->TakeChoice())) return;
     m_WasRevive = true;
-    VN::Game::Managers::AdsHelperManager::Instance()->ShowRewardVideo("RV_Revive", [](bool i_IsRewarded) {
-        if (i_IsRewarded) VarnokSDKSlim::GameManager::Instance()->LevelContinue();
+    engine::Ref<ReviveController> self(this);
+    const bool asked = VN::Game::Managers::AdsHelperManager::Instance()->ShowRewardVideo("RV_Revive", [self](bool i_IsRewarded) {
+        if (i_IsRewarded) {
+            VarnokSDKSlim::GameManager::Instance()->LevelContinue();
+        } else if (auto* me = self.get()) {
+            me->resumeOffer();
+        }
     });
+    if (!asked) resumeOffer();
 }
 
 void ReviveController::DownNoThanks() {
-    if (auto* screen = m_ScreenRevive.get()) screen->CloseTryAnim();
+    auto* screen = m_ScreenRevive.get();
+    if (screen && !screen->TakeChoice()) return;
+    m_WasRevive = true;
+    if (screen) screen->CloseTryAnim();
     VarnokSDKSlim::GameManager::Instance()->SendStartFailAnimation();
 }
 

@@ -31,11 +31,15 @@ public:
 
 protected:
     void onEnable() override;
-    void update() override;
 
 private:
+    // Counts m_TimeNow up on unscaled time and declines on timeout; stops with the screen's choice.
+    engine::Routine countdown();
     engine::Routine showNoThanks(float i_Delay);
     void setFill(float i_Fill);
+    void showTimeLeft();
+    // The revive could not be had (no video, a failed or closed-early video): the offer runs on.
+    void resumeOffer();
 };
 
 class MenuLevelFail : public engine::Component {

@@ -16,6 +16,7 @@
 #include "engine/sdk/BasaltSDK.h"
 #include "game/frame/AdsHelperManager.h"
 #include "game/frame/AdsManager.h"
+#include "game/frame/GameManager.h"
 #include "game/frame/RemoteSettings.h"
 #include "game/frame/SoundManager.h"
 #include "game/frame/StorageManager.h"
@@ -114,7 +115,7 @@ TEST_F(AdsTest, InterstitialsAreAskedForOnlyWhenCountersCoolDownAndMinimumLevelA
         {"failures count on their own", true, 0, 2, 0, 1,
          {{F, 0, true, false, false}, {C, 0, true, false, false}, {F, 0, true, true, false}}},
         {"below the minimum level", true, 1, 1, 5, 3, {{C, 0, true, false, false}, {T, 0, true, false, false}}},
-        {"at the minimum level (the level played counts one up)", true, 1, 0, 5, 4, {{C, 0, true, true, false}}},
+        {"at the minimum level", true, 1, 0, 5, 5, {{C, 0, true, true, false}}},
         {"cool-down running: pending, shown at the next load once it ran out", true, 1, 0, 0, 1,
          {{C, 5, true, false, true}, {C, 3, true, false, true}, {C, 0, true, true, false}, {C, 0, true, true, false}}},
         {"nothing loaded: pending, and a counter left at 0 re-arms", true, 2, 0, 0, 1,
@@ -146,41 +147,45 @@ TEST_F(AdsTest, InterstitialsAreAskedForOnlyWhenCountersCoolDownAndMinimumLevelA
     ads().AdsAlwaysAvailableInEditor = false;
 }
 
-TEST_F(AdsTest, LevelLoadsShowWonLevelsInterstitialsButNotTheFirstNorAfterAWatchedVideo) {
+// Levels are won on the board in play, so a won level counts where it completes; a lost game
+// counts at the new game's level load, with the minimum level applied to the level that was lost.
+TEST_F(AdsTest, WonLevelsCountWhereTheyCompleteAndALostGameAtTheNextLoad) {
     remote().IsInterstitialEnabled.SetValue(true);
     remote().InterstitialLevelCompleteCounter.SetValue(1);
+    remote().InterstitialLevelFailedCounter.SetValue(1);
+    remote().InterstitialMinLevel.SetValue(2);
     network(true);
     ASSERT_TRUE(framesUntil([&] { return kit().HasInterstitial() && kit().HasReward(); }, 2));
+    auto* game = VarnokSDKSlim::GameManager::Instance();
+    ASSERT_EQ(storage().CurrentLevel(), 1);
 
     ads().LevelLoaded();
     EXPECT_EQ(interstitialRequests(), 0u) << "nothing won or failed yet since launch";
-
-    storage().SetGameWonSessionAttempts(storage().GameWonSessionAttempts() + 1);
-    ads().LevelCompleted();
-    const int level = storage().CurrentLevel();
-    ads().LevelLoaded();
-    EXPECT_EQ(interstitialRequests(), 1u);
-    EXPECT_EQ(storage().CurrentLevel(), level);
+    game->LevelCompleted();
+    EXPECT_EQ(interstitialRequests(), 0u) << "level 1 is below the minimum level 2";
+    EXPECT_EQ(storage().CurrentLevel(), 2);
+    game->LevelCompleted();
+    EXPECT_EQ(interstitialRequests(), 1u) << "winning level 2 shows one at once, with no level load";
     const int interstitials = storage().TotalInterstitialsWatched();
     ASSERT_TRUE(framesUntil([&] { return kit().isShowing(); }, 2)) << "the countdown comes first";
-    EXPECT_EQ(m_App->scene().find("AdsInterstitialPreview")->find("Root")->activeSelf(), true);
     ASSERT_TRUE(framesUntil([&] { return !kit().isShowing(); }, 5));
     EXPECT_EQ(storage().TotalInterstitialsWatched(), interstitials + 1);
-    ASSERT_EQ(results("interstitial").size(), 2u);
-    EXPECT_EQ(results("interstitial")[0]["result"], "shown");
-    EXPECT_EQ(results("interstitial")[0]["placement"], "None");
-    EXPECT_EQ(results("interstitial")[1]["result"], "closed");
+    EXPECT_EQ(results("interstitial").back()["result"], "closed");
 
-    ASSERT_TRUE(framesUntil([&] { return kit().HasReward(); }, 2));
+    ASSERT_TRUE(framesUntil([&] { return kit().HasReward() && kit().HasInterstitial(); }, 2));
     bool rewarded = false;
     VN::Game::Managers::AdsHelperManager::Instance()->ShowRewardVideo("RV_Task", [&](bool r) { rewarded = r; });
     ASSERT_TRUE(framesUntil([&] { return rewarded; }, 7));
-    EXPECT_TRUE(ads().IsRewardVideoShownOnThisLevel());
-    ads().LevelLoaded();
-    EXPECT_EQ(interstitialRequests(), 1u) << "a watched video spares the next load";
-    EXPECT_FALSE(ads().IsRewardVideoShownOnThisLevel());
-    ads().LevelLoaded();
+    game->LevelCompleted();
+    EXPECT_EQ(interstitialRequests(), 1u) << "a watched video spares the level it was watched in";
+
+    // Level 4 is lost; the new game starts at level 1, but the loss counts as level 4.
+    game->GameOver(true);
+    game->ResetGame();
+    ASSERT_TRUE(framesUntil([&] { return !events("OnLevelLoaded").empty() && storage().CurrentLevel() == 1; }, 2));
     EXPECT_EQ(interstitialRequests(), 2u);
+    ads().LevelLoaded();
+    EXPECT_EQ(interstitialRequests(), 2u) << "a load with no lost game before it counts nothing";
 }
 
 struct VideoCase {
@@ -197,7 +202,7 @@ TEST_F(AdsTest, RewardedVideoOutcomesReachTheCallerAndTheBookkeepingOnlyOnSucces
     const std::vector<VideoCase> cases = {
         {"watched to the end", true, eAdOutcome::Reward, true, "reward", true},
         {"closed early", true, eAdOutcome::CloseEarly, false, "closed", false},
-        {"failed to play", true, eAdOutcome::Fail, std::nullopt, "failed", false},
+        {"failed to play", true, eAdOutcome::Fail, false, "failed", false},
         {"nothing loaded", false, eAdOutcome::Reward, std::nullopt, "not-loaded", false},
     };
     auto* sound = VarnokSDKSlim::SoundManager::Instance();
@@ -215,7 +220,8 @@ TEST_F(AdsTest, RewardedVideoOutcomesReachTheCallerAndTheBookkeepingOnlyOnSucces
 
         std::optional<bool> heard;
         VN::Game::Managers::AdsHelperManager::Instance()->ShowRewardVideo("RV_Revive", [&](bool r) { heard = r; });
-        EXPECT_EQ(sound->IsMusicMuted(), c.fill) << "music is off while a video is asked for";
+        EXPECT_EQ(sound->MusicSource->isMuted(), c.fill) << "music is off while a video is asked for";
+        EXPECT_FALSE(sound->IsMusicMuted()) << "the player's stored switch stays on, so a game closed during a video keeps its music";
         if (c.fill && c.outcome != eAdOutcome::Fail) {
             ASSERT_TRUE(kit().isShowing());
             EXPECT_EQ(kit().showing()->entry, "RV_Revive");

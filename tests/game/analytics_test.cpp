@@ -57,10 +57,10 @@ protected:
     AnalyticsManager& manager() { return *AnalyticsManager::Instance(); }
 };
 
-// The level flow stores level 1 for the first level while the manager counts stored levels
-// from 0, so the first level is reported as 02.
+// The level flow stores level 1 for the first level and the game's analytics manager counts
+// stored levels as they are, so the first level is reported as 01.
 TEST_F(Analytics, PlayReportsTheLevelStartToTraceAndFile) {
-    expectLevelReport("LevelStarted:LevelId:02", "02", "Start");
+    expectLevelReport("LevelStarted:LevelId:01", "01", "Start");
     EXPECT_EQ(designs().size(), 1u) << "loading a level sends nothing";
 
     std::vector<nlohmann::json> file;
@@ -69,7 +69,7 @@ TEST_F(Analytics, PlayReportsTheLevelStartToTraceAndFile) {
     ASSERT_EQ(file.size(), 3u);
     EXPECT_EQ(file[0]["kind"], "start");
     EXPECT_EQ(file[0]["dimensions01"].size(), VarnokSDKSlim::GameSettings::Instance()->Analytics.GameAnalyticsCustomDimensions01.size());
-    EXPECT_EQ(file[1]["name"], "LevelStarted:LevelId:02");
+    EXPECT_EQ(file[1]["name"], "LevelStarted:LevelId:01");
     EXPECT_EQ(file[2]["status"], "Start");
 }
 
@@ -89,12 +89,12 @@ TEST_F(Analytics, ANewHighestNumberReportsTheCompletionBeforeTheNextLevelStarts)
     const int gained = finished[0]["NewMaxIndex"].get<int>() - finished[0]["OldMaxIndex"].get<int>();
     ASSERT_GE(gained, 1);
 
-    expectLevelReport("LevelCompleted:LevelId:02", "02", "Complete");
-    expectLevelReport("LevelStarted:LevelId:03", "03", std::nullopt);
+    expectLevelReport("LevelCompleted:LevelId:01", "01", "Complete");
+    expectLevelReport("LevelStarted:LevelId:02", "02", std::nullopt);
     EXPECT_EQ(static_cast<int>(progressions("Complete").size()), gained);
     const auto names = designNames();
-    const auto completed = std::find(names.begin(), names.end(), "LevelCompleted:LevelId:02");
-    const auto next = std::find(names.begin(), names.end(), "LevelStarted:LevelId:03");
+    const auto completed = std::find(names.begin(), names.end(), "LevelCompleted:LevelId:01");
+    const auto next = std::find(names.begin(), names.end(), "LevelStarted:LevelId:02");
     EXPECT_LT(completed, next);
 }
 
@@ -109,12 +109,12 @@ TEST_F(Analytics, OnlyTheFinalFailureIsReported) {
     EXPECT_TRUE(progressions("Fail").empty()) << "the fail screen is not yet the final failure";
 
     VarnokSDKSlim::GameManager::Instance()->GameOver(true);
-    expectLevelReport("LevelFailed:LevelId:02", "02", "Fail");
+    expectLevelReport("LevelFailed:LevelId:01", "01", "Fail");
 }
 
 TEST_F(Analytics, AContinueSendsADesignEventOnly) {
     VarnokSDKSlim::GameManager::Instance()->LevelContinue();
-    expectLevelReport("LevelContinued:LevelId:02", "02", std::nullopt);
+    expectLevelReport("LevelContinued:LevelId:01", "01", std::nullopt);
     EXPECT_EQ(events("Analytics").size(), 3u) << "no progression event for a continue";
 }
 

@@ -178,7 +178,7 @@ TEST(GameConfigLoading, ShippedFilesLoadCleanly) {
     const GameConfig& c = GameConfig::LoadFrom(k_AssetsRoot + "/config/GameConfig.json", &unknown);
     EXPECT_TRUE(unknown.empty()) << unknown.front();
     EXPECT_EQ(c.GamePlay.Health, 5);
-    EXPECT_EQ(c.Settings.CellColors.m_Colors.size(), 12u);
+    EXPECT_EQ(c.Settings.CellColors.m_Colors.size(), 23u);
     EXPECT_EQ(c.Settings.HealthBarColors.m_Colors.size(), 5u);
     EXPECT_EQ(c.Settings.FallSpawnRange.Min, -3);
     EXPECT_EQ(c.Settings.Haptic.GetHapticData(eHapticEvent::MergeCompleted)->HapticType, eHapticTypes::MediumImpact);

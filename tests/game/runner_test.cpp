@@ -178,7 +178,8 @@ TEST_F(BoardSoak, ManyTapsKeepTheBoardSound) {
         ASSERT_EQ(field().presentCells().size(), 25u);
         ASSERT_TRUE(field().getAllMerges().empty()) << "ready-made group after tap " << taps;
         const auto finished = events("MergeFinishedListeners");
-        ASSERT_FALSE(finished.empty());
+        // A tap on a highest number only shakes it.
+        if (finished.empty()) continue;
         const auto& last = finished.back();
         const int combo = last["Combo"];
         merges += combo > 0;

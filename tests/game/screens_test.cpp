@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/display/Sprite.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/frame/GameConfig.h"
 #include "game/frame/MenuManager.h"
@@ -46,6 +47,7 @@ struct ScreenScene : ::testing::Test {
     VN::Game::UI::ScreenTasks* screen = nullptr;
     std::vector<std::string> log;
     engine::Connection m_Opened, m_Closed;
+    std::vector<engine::Connection> m_Clicks;
 };
 
 }  // namespace
@@ -93,6 +95,61 @@ TEST_F(ScreenScene, EventListsOpenThenClose) {
     seconds(1.0 / 60);
     EXPECT_FALSE(screen->IsOpen()) << "both lists: opens and immediately closes";
     EXPECT_EQ(log, (std::vector<std::string>{"open ScreenTasks", "close ScreenTasks"}));
+}
+
+// One choice per opening, for every screen built on the base: a double press, a press during the
+// close, and the screen's own timer racing a press.
+TEST_F(ScreenScene, AScreenTakesOneChoicePerOpeningAndItsTimersStopWithIt) {
+    auto makeButton = [&](const char* i_Name, std::vector<std::string>& io_Log) {
+        auto* b = scene.createObject(i_Name, root)->addComponent<engine::Button>();
+        m_Clicks.push_back(b->onClick.connect([&io_Log, i_Name] { io_Log.push_back(i_Name); }));
+        return b;
+    };
+    std::vector<std::string> presses;
+    engine::Button* take = makeButton("Take", presses);
+    engine::Button* decline = makeButton("Decline", presses);
+    struct Timer : engine::Component {
+        int fired = 0;
+        engine::Routine run() {
+            co_await engine::Seconds{0.5f};
+            ++fired;
+        }
+    };
+    auto* timer = root->addComponent<Timer>();
+
+    screen->Open();
+    timer->startRoutine(timer->run());
+    take->click();
+    take->click();
+    decline->click();
+    EXPECT_EQ(presses, (std::vector<std::string>{"Take"})) << "the first press is the choice";
+    EXPECT_TRUE(screen->IsChoiceTaken());
+    EXPECT_FALSE(screen->TakeChoice());
+    seconds(0.6);
+    EXPECT_EQ(timer->fired, 0) << "the screen's timer stopped with the choice";
+
+    screen->ReleaseChoice();
+    decline->click();
+    EXPECT_EQ(presses.back(), "Decline") << "a choice given back can be made again";
+
+    screen->Open();
+    timer->startRoutine(timer->run());
+    screen->CloseTryAnim();
+    decline->click();
+    seconds(0.1);
+    take->click();
+    EXPECT_EQ(presses.size(), 2u) << "presses during the animated close are ignored";
+    seconds(0.6);
+    EXPECT_EQ(timer->fired, 0) << "a close request takes the choice, so the timer cannot fire during the close";
+    EXPECT_FALSE(screen->IsOpen());
+
+    screen->Open();
+    EXPECT_TRUE(screen->TakeChoice()) << "opening again gives a fresh choice";
+    screen->Open();
+    screen->m_IsOneChoice = false;
+    take->click();
+    take->click();
+    EXPECT_EQ(presses.size(), 4u) << "a screen of play controls takes every press";
 }
 
 using TapSurface = testing_game::GameFixture;

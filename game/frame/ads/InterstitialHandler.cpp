@@ -1,6 +1,7 @@
 #include "game/frame/ads/InterstitialHandler.h"
 
 #include "game/frame/AdsManager.h"
+#include "game/frame/AnalyticsManager.h"
 #include "game/frame/RemoteSettings.h"
 #include "game/frame/StorageManager.h"
 
@@ -10,7 +11,10 @@ namespace {
 const FirebaseRemoteConfig& remote() { return RemoteSettingsManager::Instance()->FirebaseRemoteConfig; }
 }  // namespace
 
-int InterstitialHandler::CurrentLevel() { return StorageManager::Instance()->CurrentLevel() + 1; }
+int InterstitialHandler::CurrentLevel() {
+    if (AnalyticsManager::IsInstanceNull()) return StorageManager::Instance()->CurrentLevel();
+    return AnalyticsManager::Instance()->CurrentLevel();
+}
 
 bool InterstitialHandler::IsCoolDownSatisfied() { return StorageManager::Instance()->InterstitialCoolDownCounter <= 0; }
 
@@ -35,9 +39,9 @@ int InterstitialHandler::readCounter(InterstitialType i_Type) {
 
 void InterstitialHandler::requestInterstitial() { m_Manager.ShowInterstitial(nullptr, k_PlacementNone, nullptr, nullptr, nullptr); }
 
-void InterstitialHandler::TryShowInterstitial(InterstitialType i_Type) {
+void InterstitialHandler::TryShowInterstitial(InterstitialType i_Type, int i_Level) {
     if (!remote().IsInterstitialEnabled.Value()) return;
-    if (CurrentLevel() < remote().InterstitialMinLevel.Value()) return;
+    if (i_Level < remote().InterstitialMinLevel.Value()) return;
 
     if (i_Type == InterstitialType::TimeBased) {
         if (IsCoolDownSatisfied()) requestInterstitial();

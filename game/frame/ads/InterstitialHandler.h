@@ -13,13 +13,15 @@ public:
     explicit InterstitialHandler(AdsManagerBase& i_Manager) : m_Manager(i_Manager) {}
 
     // Asks the manager for an interstitial (placement "None") when the pacing allows it.
-    void TryShowInterstitial(InterstitialType i_Type);
+    void TryShowInterstitial(InterstitialType i_Type) { TryShowInterstitial(i_Type, CurrentLevel()); }
+    // As above, with the minimum-level rule applied to i_Level.
+    void TryShowInterstitial(InterstitialType i_Type, int i_Level);
 
     // The counter of the kind as it reads now (-1 re-arms from the remote value on use).
     int Counter(InterstitialType i_Type) const;
     bool IsInterstitialPendingToShow() const { return m_IsInterstitialPendingToShow; }
 
-    // The level the minimum-level rule compares with, counted as the analytics reports count it.
+    // The level the minimum-level rule compares with: the analytics manager's CurrentLevel.
     static int CurrentLevel();
     // The advert cool-down has run out.
     static bool IsCoolDownSatisfied();
