@@ -90,8 +90,9 @@ TEST_F(CashoutServiceTest, OpensCachesCountsDaysAndOpensFromTheCacheWhenDown) {
     ASSERT_EQ(run(k_OpenScript), 0) << log;
     EXPECT_EQ(all("QxClock").back()["activeDay"], 2);
 
+    // Down: the cache opens it, also when the game starts on its loading screen as the window does.
     service.stop();
-    ASSERT_EQ(run(k_OpenScript), 0) << log;
+    ASSERT_EQ(run(k_OpenScript, "--loading-screen"), 0) << log;
     EXPECT_TRUE(has("QxConfig", "step", "fromCache"));
     EXPECT_EQ(lastBoard()["cashWork"], true);
 }
