@@ -365,7 +365,8 @@ private:
     // claim N cash: pays N cents through a cash claim panel over the board.
     bool claimCash(int i_Cents, std::string& o_Error) {
         if (!m_CashClaimPanel) {
-            engine::GameObject* icon = m_App->scene().find("CoinIcon");
+            engine::GameObject* icon = m_App->scene().find("CoinIconFlights");
+            if (!icon) icon = m_App->scene().find("CoinIcon");
             auto* canvas = m_App->level().canvas.get();
             if (!icon || !canvas) {
                 o_Error = "the level has no counter to claim into";
