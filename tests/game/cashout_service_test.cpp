@@ -270,3 +270,22 @@ TEST_F(CashoutServiceTest, AnAnswerOverTheSizeCapIsRefused) {
     EXPECT_NE(reason.find("larger than"), std::string::npos) << reason;
     EXPECT_FALSE(fs::exists(data + "/qx_config.dat"));
 }
+
+TEST_F(CashoutServiceTest, WithTheClientOpenANewHighestAsksForCashAtItsRewardMoment) {
+    ASSERT_TRUE(service.start(data, dir + "/svc"));
+    const std::string script = R"(ads fill on
+ads load-delay 0
+until QxStatus status=QX_OPEN 20
+press ButtonPlay
+wait 0.6
+board 1 2 3 1 2  3 1 2 3 1  2 3 1 2 3  1 2 3 1 2  5 5 4 2 3
+tap 2 0
+rest
+wait 1
+)";
+    ASSERT_EQ(run(script), 0) << log;
+    auto pops = all("QxPop", "event", "LevelUp");
+    ASSERT_EQ(pops.size(), 1u) << traceText.substr(0, 2000);
+    EXPECT_EQ(pops[0]["granted"], true);
+    EXPECT_GT(pops[0]["value"].get<int>(), 0);
+}
