@@ -9,11 +9,23 @@
 #include "engine/platform/sdl/SdlAudioOutput.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/platform/sdl/SdlWindowPlatform.h"
+#include "engine/services/DataFolderLock.h"
 #include "engine/services/Json.h"
 #include "engine/services/SettingsStore.h"
 #include "game/frame/Assets.h"
 
 namespace app {
+
+namespace {
+
+// One clause a line: the box does not wrap long lines itself.
+std::string boxText(const std::string& i_Message) {
+    std::string text = engine::Log::printable(i_Message);
+    for (size_t at = text.find("; "); at != std::string::npos; at = text.find("; ", at + 2)) text.replace(at, 2, ";\n");
+    return text;
+}
+
+}  // namespace
 
 int runDesktop(const Options& i_Options) {
     engine::SdlWindowConfig window;
@@ -43,7 +55,12 @@ int runDesktop(const Options& i_Options) {
     try {
         game = std::make_unique<GameApp>(config, &platform->renderer(), &audio);
     } catch (const engine::ConfigError& e) {
+        std::cerr << engine::Log::printable(e.what()) << '\n';
+        platform->showError("Merge Numbers", boxText(e.what()));
+        return 2;
+    } catch (const engine::DataFolderInUse& e) {
         std::cerr << e.what() << '\n';
+        platform->showError("Merge Numbers", boxText(e.what()));
         return 2;
     }
     engine::Log::info("random seed " + std::to_string(*config.seed) + " (replay this game with --seed " + std::to_string(*config.seed) + ")");

@@ -9,6 +9,7 @@
 #include "engine/display/Screen.h"
 #include "engine/sdk/BasaltSDK.h"
 #include "engine/services/DataFolder.h"
+#include "engine/services/DataFolderLock.h"
 #include "engine/sdk/GameAnalytics.h"
 #include "engine/services/Audio.h"
 #include "engine/services/SettingsStore.h"
@@ -19,6 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/frame/Assets.h"
 #include "game/frame/GameConfig.h"
+#include "game/frame/GameConfigCheck.h"
 #include "game/frame/GameSounds.h"
 #include "game/frame/PlayerPrefs.h"
 #include "game/frame/SoundManager.h"
@@ -44,6 +46,8 @@ public:
 };
 
 GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, engine::AudioOutput* i_Audio) {
+    // First of all: a refused start must leave the running game's world as it was.
+    m_FolderLock = engine::DataFolderLock::acquire(i_Config.dataDir);
     if (!i_Audio) {
         m_OwnedAudio = std::make_unique<engine::NullAudioOutput>();
         i_Audio = m_OwnedAudio.get();
@@ -53,7 +57,8 @@ GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, en
     engine::Screen::setSize(i_Config.screen.x, i_Config.screen.y);
     engine::Random::seed(i_Config.seed.value_or(static_cast<uint64_t>(0x5EED)));
     if (!i_Config.assetsRoot.empty()) VarnokSDKSlim::Assets::SetRoot(i_Config.assetsRoot);
-    VarnokSDKSlim::GameConfig::LoadFrom(VarnokSDKSlim::Assets::Path("config/GameConfig.json"));
+    const std::string configPath = VarnokSDKSlim::Assets::Path("config/GameConfig.json");
+    VarnokSDKSlim::CheckGameConfig(VarnokSDKSlim::GameConfig::LoadFrom(configPath), configPath);
     VarnokSDKSlim::GameSettings::LoadFrom(VarnokSDKSlim::Assets::Path("config/GameSettings.json"));
     m_Store = engine::SettingsStore::open(i_Config.dataDir);
     engine::GameAnalytics::setDataFolder(engine::DataFolder(i_Config.dataDir));
@@ -154,6 +159,7 @@ void GameApp::frame(double i_Seconds) {
     // Finished web requests call back here, on this thread.
     engine::WebRequests::instance().poll();
     m_Scene->frame(i_Seconds);
+    retryUnsavedSettings(i_Seconds);
     if (m_PendingLevel && m_PendingLevel->allowSceneActivation) switchToMainLevel();
     // Without a device the sounds still run their course, so finished ones are let go.
     if (m_OwnedAudio) {
@@ -163,6 +169,18 @@ void GameApp::frame(double i_Seconds) {
         m_MixScratch.resize(samples);
         if (samples > 0) m_OwnedAudio->mix(m_MixScratch.data(), samples);
     }
+}
+
+void GameApp::retryUnsavedSettings(double i_Seconds) {
+    if (m_Store->unsavedCount() == 0) {
+        m_UnsavedRetryTimer = 0;
+        return;
+    }
+    // Once a second, without waiting for a lock: the frame goes on either way.
+    m_UnsavedRetryTimer += i_Seconds;
+    if (m_UnsavedRetryTimer < 1.0) return;
+    m_UnsavedRetryTimer = 0;
+    m_Store->retryUnsaved(0);
 }
 
 void GameApp::quit() {

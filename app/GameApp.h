@@ -13,6 +13,7 @@
 
 namespace engine {
 class AudioOutput;
+class DataFolderLock;
 class Display;
 class NullAudioOutput;
 class PointerInput;
@@ -43,7 +44,8 @@ struct GameAppConfig {
 
 class GameApp {
 public:
-    // Loads the configuration (throws engine::ConfigError on a malformed file), opens the store,
+    // Loads the configuration (throws engine::ConfigError on a malformed or senseless file), takes
+    // the data folder (throws engine::DataFolderInUse when another game holds it), opens the store,
     // builds the level and starts its sound on i_Audio (null: a silent output of its own). The
     // output must outlive the game.
     explicit GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, engine::AudioOutput* i_Audio = nullptr);
@@ -89,12 +91,17 @@ private:
     // A fresh advertising kit on the configured network (ads_network.json in the data folder
     // overrides it), started.
     void startAdvertisingKit(const GameAppConfig& i_Config);
+    // Settings whose write failed are written again once a second of play.
+    void retryUnsavedSettings(double i_Seconds);
 
     // Declared first so it is destroyed last, after the scene's channels.
     std::unique_ptr<engine::NullAudioOutput> m_OwnedAudio;
     engine::AudioOutput* m_Audio = nullptr;
     std::vector<float> m_MixScratch;
     double m_MixCarry = 0;
+    double m_UnsavedRetryTimer = 0;
+    // Held until after the store has closed.
+    std::unique_ptr<engine::DataFolderLock> m_FolderLock;
     std::unique_ptr<engine::SettingsStore> m_Store;
     std::unique_ptr<engine::Scene> m_Scene;
     std::unique_ptr<engine::Display> m_Display;

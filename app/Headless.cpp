@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
-#include <thread>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "app/AdsScript.h"
 #include "app/GameApp.h"
@@ -17,13 +19,14 @@
 #include "engine/display/Display.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/platform/sdl/SdlSoftwarePlatform.h"
+#include "engine/services/DataFolderLock.h"
 #include "engine/services/Json.h"
 #include "engine/services/SettingsStore.h"
 #include "engine/services/WebRequests.h"
 #include "engine/ui/InputField.h"
-#include "game/ui/CoinEarnIcon.h"
-#include "game/frame/cash/PPWrapper.h"
 #include "game/cashout_client/QxLanguage.h"
+#include "game/frame/cash/PPWrapper.h"
+#include "game/ui/CoinEarnIcon.h"
 #include "game/frame/Assets.h"
 #include "game/frame/PackedDateTime.h"
 #include "game/frame/PlayerPrefs.h"
@@ -45,6 +48,7 @@ public:
     int run() {
         std::vector<ScriptCommand> commands;
         if (!m_Options.script.empty() && !loadScript(commands)) return 2;
+        m_ScriptName = engine::Log::printable(m_Options.script);
 
         GameAppConfig config;
         config.dataDir = m_Options.dataDir.empty() ? engine::SettingsStore::defaultDataDir("merge-game") : m_Options.dataDir;
@@ -57,13 +61,20 @@ public:
             // Frames are only drawn when a picture is asked for.
             m_App = std::make_unique<GameApp>(config, nullptr);
         } catch (const engine::ConfigError& e) {
-            std::cerr << e.what() << '\n';
+            std::cerr << engine::Log::printable(e.what()) << '\n';
+            return 2;
+        } catch (const engine::DataFolderInUse& e) {
+            std::cerr << engine::Log::printable(e.what()) << '\n';
+            return 2;
+        }
+        if (!m_App->store().isPersistent()) {
+            std::cerr << "cannot keep settings in the data folder '" << engine::Log::printable(config.dataDir) << "'\n";
             return 2;
         }
         if (!m_Options.trace.empty()) {
             std::string error;
             if (!m_Trace.open(m_Options.trace, error)) {
-                std::cerr << error << '\n';
+                std::cerr << engine::Log::printable(error) << '\n';
                 return 2;
             }
         }
@@ -77,23 +88,41 @@ public:
             if (c.kind == ScriptCommand::eKind::Quit) break;
             std::string error;
             if (!execute(c, error)) {
-                std::cerr << m_Options.script << ":" << c.line << ": " << error << '\n';
+                std::cerr << m_ScriptName << ":" << c.line << ": " << engine::Log::printable(error) << '\n';
                 status = 2;
                 break;
             }
+            if (traceFailed()) break;
         }
         if (status == 0 && m_Options.frames >= 0)
-            while (!finishedFrames()) step();
+            while (!finishedFrames() && !traceFailed()) step();
         if (status == 0 && commands.empty() && m_Options.frames < 0) step();
-        if (status == 0 && !m_Options.screenshot.empty() && !screenshot(m_Options.screenshot)) status = 1;
+        if (status == 0 && !m_Options.screenshot.empty() && !screenshot(m_Options.screenshot)) {
+            std::cerr << "cannot write the screenshot '" << engine::Log::printable(m_Options.screenshot) << "'\n";
+            status = 1;
+        }
         m_App->quit();
-        m_Trace.close();
+        if (const size_t unsaved = m_App->store().unsavedCount(); unsaved > 0) {
+            std::cerr << unsaved << " setting(s) could not be written to " << engine::Log::printable(m_App->store().filePath()) << '\n';
+            if (status == 0) status = 1;
+        }
+        if (!m_Trace.close() && status == 0) status = 1;
+        if (m_Trace.failed()) std::cerr << "cannot write the trace file '" << engine::Log::printable(m_Options.trace) << "'\n";
         m_App.reset();
         return status;
     }
 
 private:
     bool finishedFrames() const { return m_Options.frames >= 0 && m_Frames >= m_Options.frames; }
+    bool traceFailed() const { return m_Trace.failed(); }
+
+    // Frames that make up i_Seconds at the fixed frame duration, rounded, without leaving int64.
+    int64_t framesFor(double i_Seconds, bool i_RoundUp) const {
+        const double frames = i_RoundUp ? std::ceil(i_Seconds / m_Options.dt) : std::round(i_Seconds / m_Options.dt);
+        constexpr double k_Limit = 9.0e18;
+        if (!(frames > 0)) return 0;
+        return frames >= k_Limit ? static_cast<int64_t>(k_Limit) : static_cast<int64_t>(frames);
+    }
 
     // While a web request is in flight a frame lasts at least its duration of wall time, so waits
     // cover real network time and the requests' time-outs mean what they say.
@@ -106,17 +135,30 @@ private:
     }
 
     bool loadScript(std::vector<ScriptCommand>& o_Commands) {
-        std::ifstream in(m_Options.script);
-        if (!in) {
-            std::cerr << m_Options.script << ": cannot be read\n";
+        const std::string shownName = engine::Log::printable(m_Options.script);
+        std::error_code ec;
+        if (std::filesystem::is_directory(m_Options.script, ec)) {
+            std::cerr << shownName << ": is a folder, not a script\n";
             return false;
         }
-        std::stringstream text;
-        text << in.rdbuf();
+        std::ifstream in(m_Options.script, std::ios::binary);
+        if (!in) {
+            std::cerr << shownName << ": cannot be read\n";
+            return false;
+        }
+        // Read at most one byte past the limit, so an endless source (a device, a pipe) ends.
+        std::string text(k_MaxScriptBytes + 1, '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        if (in.bad()) {
+            std::cerr << shownName << ": cannot be read\n";
+            return false;
+        }
+        text.resize(static_cast<size_t>(in.gcount()));
         ScriptError error;
-        auto parsed = parseScript(text.str(), {"claim", "ads", "clock", "until", "type", "offer", "language"}, error);
+        auto parsed = parseScript(text, {"claim", "ads", "clock", "hold", "until", "type", "offer", "language"}, error);
         if (!parsed) {
-            std::cerr << m_Options.script << ":" << error.line << ": " << error.reason << '\n';
+            std::cerr << shownName << (error.line > 0 ? ":" + std::to_string(error.line) : std::string()) << ": "
+                      << engine::Log::printable(error.reason) << '\n';
             return false;
         }
         o_Commands = std::move(*parsed);
@@ -164,13 +206,13 @@ private:
                 return true;
             }
             case K::Wait: {
-                const int frames = static_cast<int>(std::llround(c.seconds / m_Options.dt));
-                for (int i = 0; i < frames && !finishedFrames(); ++i) step();
+                const int64_t frames = framesFor(c.seconds, false);
+                for (int64_t i = 0; i < frames && !finishedFrames() && !traceFailed(); ++i) step();
                 return true;
             }
             case K::Rest: {
-                const int limit = static_cast<int>(std::ceil(30.0 / m_Options.dt));
-                for (int i = 0; i < limit && !finishedFrames(); ++i) {
+                const int64_t limit = framesFor(30.0, true);
+                for (int64_t i = 0; i < limit && !finishedFrames() && !traceFailed(); ++i) {
                     step();
                     if (!field || field->IsInputWorks()) break;
                 }
@@ -197,9 +239,9 @@ private:
             }
             case K::Store: {
                 if (c.storeType == "int")
-                    VarnokSDKSlim::PlayerPrefs::SetInt(c.name, std::stoi(c.value));
+                    VarnokSDKSlim::PlayerPrefs::SetInt(c.name, c.storeInt);
                 else if (c.storeType == "float")
-                    VarnokSDKSlim::PlayerPrefs::SetFloat(c.name, std::stof(c.value));
+                    VarnokSDKSlim::PlayerPrefs::SetFloat(c.name, c.storeFloat);
                 else
                     VarnokSDKSlim::PlayerPrefs::SetString(c.name, c.value);
                 return true;
@@ -222,6 +264,7 @@ private:
     bool extension(const ScriptCommand& c, std::string& o_Error) {
         if (!c.words.empty() && c.words[0] == "ads") return ApplyAdsScriptCommand(c.words, o_Error);
         if (!c.words.empty() && c.words[0] == "clock") return moveClock(c, o_Error);
+        if (!c.words.empty() && c.words[0] == "hold") return hold(c, o_Error);
         if (!c.words.empty() && c.words[0] == "until") return until(c, o_Error);
         if (!c.words.empty() && c.words[0] == "type") return typeText(c, o_Error);
         if (!c.words.empty() && c.words[0] == "language") {
@@ -275,6 +318,26 @@ private:
             return false;
         }
         VarnokSDKSlim::Clock::Advance(seconds);
+        return true;
+    }
+
+    // hold NAME SECONDS: presses the object, keeps it pressed for the time and lets it go.
+    bool hold(const ScriptCommand& c, std::string& o_Error) {
+        double seconds = 0;
+        if (c.words.size() != 3 || !parseFinite(c.words[2], seconds) || seconds < 0 || seconds > 600) {
+            o_Error = "hold needs an object and seconds from 0 to 600: hold NAME SECONDS";
+            return false;
+        }
+        auto position = m_App->pressablePosition(c.words[1]);
+        if (!position) {
+            o_Error = "no active object named '" + c.words[1] + "' to hold";
+            return false;
+        }
+        pointer(engine::InputEvent::eType::PointerDown, *position);
+        const int frames = std::max(1, static_cast<int>(std::llround(seconds / m_Options.dt)));
+        for (int i = 0; i < frames && !finishedFrames(); ++i) step();
+        pointer(engine::InputEvent::eType::PointerUp, *position);
+        step();
         return true;
     }
 
@@ -406,7 +469,8 @@ private:
     engine::Ref<VN::Game::UI::ClaimPanel> m_CashClaimPanel;
     static constexpr size_t k_SeenLimit = 4096;
     std::deque<std::pair<std::string, nlohmann::ordered_json>> m_Seen;
-    int m_Frames = 0;
+    int64_t m_Frames = 0;
+    std::string m_ScriptName;
 };
 
 }  // namespace

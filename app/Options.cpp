@@ -30,7 +30,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
     for (size_t i = 0; i < i_Args.size(); ++i) {
         const std::string& a = i_Args[i];
         auto value = [&](std::string& out) -> bool {
-            if (i + 1 >= i_Args.size() || i_Args[i + 1].rfind("--", 0) == 0) {
+            if (i + 1 >= i_Args.size() || i_Args[i + 1].rfind("--", 0) == 0 || i_Args[i + 1].empty()) {
                 o_Error = "flag " + a + " needs a value";
                 return false;
             }
@@ -61,14 +61,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             }
             o.dt = d;
         } else if (a == "--seed") {
-            long long n = 0;
+            uint64_t n = 0;
             if (!value(v)) return std::nullopt;
-            if (!parseWhole(v, n) || n < 0) {
-                o_Error = "--seed needs a whole number, got '" + v + "'";
+            if (!parseWhole(v, n)) {
+                o_Error = "--seed needs a whole number from 0 to 18446744073709551615, got '" + v + "'";
                 return std::nullopt;
             }
-            o.seed = static_cast<uint64_t>(n);
+            o.seed = n;
         } else if (a == "--data-dir") {
+            // An empty value is refused: it would quietly fall back to the player's own save folder.
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return std::nullopt;

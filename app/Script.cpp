@@ -3,6 +3,8 @@
 #include "app/TextNumbers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace app {
@@ -26,8 +28,14 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& i_Text,
         o_Error = {lineNo, why};
         return std::nullopt;
     };
+    if (i_Text.size() > k_MaxScriptBytes) {
+        o_Error = {0, "the script is longer than " + std::to_string(k_MaxScriptBytes >> 20) + " MiB"};
+        return std::nullopt;
+    }
     while (std::getline(in, raw)) {
         ++lineNo;
+        if (raw.size() > k_MaxScriptLineBytes)
+            return fail("the line is longer than " + std::to_string(k_MaxScriptLineBytes) + " characters");
         if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
         auto w = split(raw);
         if (w.empty()) continue;
@@ -73,11 +81,13 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& i_Text,
             for (size_t i = 3; i < w.size(); ++i) rest += (i > 3 ? " " : "") + w[i];
             c.value = rest;
             if (c.storeType == "int") {
-                int v = 0;
-                if (!parseWhole(c.value, v)) return fail("store int needs a whole number, got '" + c.value + "'");
+                if (!parseWhole(c.value, c.storeInt))
+                    return fail("store int needs a whole number from -2147483648 to 2147483647, got '" + c.value + "'");
             } else if (c.storeType == "float") {
                 double v = 0;
-                if (!parseFinite(c.value, v)) return fail("store float needs a number, got '" + c.value + "'");
+                if (!parseFinite(c.value, v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+                    return fail("store float needs a number within +/-3.4e38, got '" + c.value + "'");
+                c.storeFloat = static_cast<float>(v);
             } else if (c.storeType != "text") {
                 return fail("store type must be int, float or text, got '" + c.storeType + "'");
             }

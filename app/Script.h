@@ -19,6 +19,8 @@ struct ScriptCommand {
     std::vector<int> cells;           // board: 25 shown numbers, rows top to bottom
     std::vector<bool> coins;          // board: coin marks
     std::string storeType, value;     // store
+    int storeInt = 0;                 // store int: the parsed value
+    float storeFloat = 0;             // store float: the parsed value
     std::vector<std::string> words;   // extension: the whole line split
 };
 
@@ -26,6 +28,10 @@ struct ScriptError {
     int line = 0;
     std::string reason;
 };
+
+// Longest script and script line the parser takes; anything longer is refused, not truncated.
+inline constexpr size_t k_MaxScriptBytes = size_t{4} << 20;
+inline constexpr size_t k_MaxScriptLineBytes = 4096;
 
 // Parses the whole text. Lines starting with one of i_ExtensionWords become Extension commands.
 std::optional<std::vector<ScriptCommand>> parseScript(const std::string& i_Text, const std::vector<std::string>& i_ExtensionWords,

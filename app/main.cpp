@@ -5,13 +5,14 @@
 #include "app/Desktop.h"
 #include "app/Headless.h"
 #include "app/Options.h"
+#include "engine/core/Log.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = app::parseOptions(args, error);
     if (!options) {
-        std::cerr << "merge-game: " << error << "\n\n" << app::usageText();
+        std::cerr << "merge-game: " << engine::Log::printable(error) << "\n\n" << app::usageText();
         return 2;
     }
     if (options->help) {

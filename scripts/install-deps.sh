@@ -9,6 +9,7 @@ PACKAGES=(
   xvfb xdotool
   python3 openssl fonts-droid-fallback
   clang-14 libc++-14-dev libc++abi-14-dev
+  libclang-rt-14-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -21,6 +21,11 @@ public:
     // Replaces the sink; an empty sink restores standard error.
     static void setSink(Sink i_Sink);
 
+    // i_Text with control bytes (line breaks, terminal escapes, C1 controls) written as \xNN, so
+    // text from outside can neither forge a line nor steer the terminal. Every message passes
+    // through it before it reaches the sink.
+    static std::string printable(const std::string& i_Text);
+
 private:
     static void write(eLevel i_Level, const std::string& i_Message);
 };

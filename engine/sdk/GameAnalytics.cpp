@@ -22,6 +22,8 @@ struct ServiceState {
 
     std::optional<DataFolder> folder;
     std::ofstream out;
+    // Bytes in the file now, so it can be turned over before it passes the cap.
+    std::uintmax_t fileBytes = 0;
     // Set once the file failed to open or write; cleared by a new folder.
     bool fileFailed = false;
     bool notStartedLogged = false;
@@ -63,10 +65,33 @@ bool refuseWhenNotStarted(const std::string& i_What) {
     return true;
 }
 
+// The file would otherwise grow by every launch's events for ever: past the cap it becomes
+// "analytics.jsonl.1" (replacing the older one) and a new file starts, so at most two caps'
+// worth stay on the device.
+void turnOverIfFull(ServiceState& io_State, const std::string& i_Path, size_t i_NextLine) {
+    if (io_State.fileBytes + i_NextLine <= GameAnalytics::k_MaxFileBytes) return;
+    if (io_State.out.is_open()) io_State.out.close();
+    io_State.out.clear();
+    std::error_code ec;
+    std::filesystem::rename(i_Path, i_Path + ".1", ec);
+    if (ec) {
+        Log::warn("GameAnalytics: cannot turn over " + i_Path + ": " + ec.message() + "; starting it afresh");
+        std::filesystem::remove(i_Path, ec);
+    }
+    io_State.fileBytes = 0;
+}
+
 void writeLine(ServiceState& io_State, const GameAnalytics::Record& i_Record) {
     if (!io_State.folder || io_State.fileFailed) return;
+    const std::optional<std::string> path = io_State.folder->path(GameAnalytics::k_FileName);
+    const std::string line = i_Record.dump(-1, ' ', false, GameAnalytics::Record::error_handler_t::replace) + '\n';
+    if (path && !io_State.out.is_open()) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(*path, ec);
+        io_State.fileBytes = ec ? 0 : size;
+    }
+    if (path) turnOverIfFull(io_State, *path, line.size());
     if (!io_State.out.is_open()) {
-        const std::optional<std::string> path = io_State.folder->path(GameAnalytics::k_FileName);
         std::error_code ec;
         if (path) std::filesystem::create_directories(io_State.folder->root(), ec);
         if (path && !ec) io_State.out.open(*path, std::ios::out | std::ios::app);
@@ -77,8 +102,9 @@ void writeLine(ServiceState& io_State, const GameAnalytics::Record& i_Record) {
             return;
         }
     }
-    io_State.out << i_Record.dump() << '\n';
+    io_State.out << line;
     io_State.out.flush();
+    io_State.fileBytes += line.size();
     if (!io_State.out) {
         Log::error("GameAnalytics: cannot write " + io_State.folder->root() + "/" + GameAnalytics::k_FileName +
                    "; events are kept in memory only");

@@ -13,6 +13,7 @@
 // Main thread only.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -33,6 +34,8 @@ public:
 
     static constexpr size_t k_MemoryLimit = 1000;
     static constexpr const char* k_FileName = "analytics.jsonl";
+    // Past this size the file is turned over to k_FileName + ".1".
+    static constexpr std::uintmax_t k_MaxFileBytes = std::uintmax_t{1} << 20;
     static constexpr int k_DimensionSlots = 3;
 
     // Raised with every accepted event, after it is written and kept.

@@ -20,22 +20,7 @@ namespace fs = std::filesystem;
 
 std::string errnoText() { return std::strerror(errno); }
 
-// Outside input goes into the log, so control bytes are shown escaped.
-std::string printable(const std::string& i_Text) {
-    static constexpr char k_Hex[] = "0123456789abcdef";
-    std::string out;
-    for (const char c : i_Text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            out += "\\x";
-            out += k_Hex[byte >> 4];
-            out += k_Hex[byte & 0xf];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
+std::string printable(const std::string& i_Text) { return Log::printable(i_Text); }
 
 bool writeAll(int i_Fd, const std::string& i_Text) {
     const char* data = i_Text.data();

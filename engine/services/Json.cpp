@@ -198,20 +198,31 @@ Json parseJsonText(const std::string& i_Text, const std::string& i_SourceName) {
         }
         throw ConfigError(i_SourceName + ": malformed JSON at line " + std::to_string(line) + ", column " +
                           std::to_string(column) + ": " + detail);
+    } catch (const Json::exception& e) {
+        // Numbers beyond a double (1e999) and the like arrive as out_of_range, not parse_error.
+        throw ConfigError(i_SourceName + ": unreadable JSON: " + e.what());
     }
 }
 
 std::string readConfigFileText(const std::string& i_Path) {
+    // Far beyond any configuration; a bigger file (or an endless device) is refused unread.
+    constexpr size_t k_MaxBytes = size_t{16} << 20;
     std::ifstream in(i_Path, std::ios::binary);
     if (!in.is_open()) {
         throw ConfigError(i_Path + ": cannot open file");
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text;
+    char chunk[1 << 16];
+    while (text.size() <= k_MaxBytes && in.read(chunk, sizeof chunk).gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+    }
     if (in.bad()) {
         throw ConfigError(i_Path + ": cannot read file");
     }
-    return text.str();
+    if (text.size() > k_MaxBytes) {
+        throw ConfigError(i_Path + ": larger than " + std::to_string(k_MaxBytes >> 20) + " MiB");
+    }
+    return text;
 }
 
 void logUnknownConfigKeys(const std::string& i_Path, const std::vector<std::string>& i_UnknownKeys) {

@@ -1,5 +1,8 @@
 #include "engine/services/SettingsStore.h"
 
+#include <chrono>
+#include <thread>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -18,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* k_FileName = "settings.db";
-constexpr int k_BusyTimeoutMs = 1000;
+constexpr int k_OpenBusyTimeoutMs = 5000;
 
 constexpr const char* k_CreateTable =
     "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
@@ -115,7 +118,16 @@ struct SettingsStore::OpenResult {
 
 SettingsStore::SettingsStore(std::string i_Path) : m_Path(std::move(i_Path)) {}
 
-SettingsStore::~SettingsStore() { closeDatabase(); }
+SettingsStore::~SettingsStore() {
+    if (m_Db && unsavedCount() > 0 && !retryUnsaved(m_BusyTimeoutMs)) {
+        std::string keys;
+        for (const std::string& key : m_Unsaved) keys += (keys.empty() ? "'" : ", '") + key + "'";
+        if (m_UnsavedDeleteAll) keys += keys.empty() ? "the clearing of all keys" : " and the clearing of all keys";
+        Log::error("SettingsStore: " + m_Path + ": " + std::to_string(unsavedCount()) +
+                   " change(s) could not be saved and are lost: " + keys);
+    }
+    closeDatabase();
+}
 
 std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& i_DataDir, Durability i_Durability) {
     const fs::path dir = i_DataDir.empty() ? fs::path(".") : fs::path(i_DataDir);
@@ -130,6 +142,12 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& i_DataDir,
     }
 
     OpenResult result = store->openDatabase(i_Durability);
+    // Another game opening the same new file can hold its lock at a moment where SQLite answers
+    // busy without waiting (switching the journal); such a lock passes within moments.
+    for (int attempt = 0; result.kind == OpenResult::Kind::Unavailable && attempt < 20; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        result = store->openDatabase(i_Durability);
+    }
     if (result.kind == OpenResult::Kind::Unusable && anyExists(store->m_Path)) {
         store->closeDatabase();
         std::string target;
@@ -160,7 +178,9 @@ SettingsStore::OpenResult SettingsStore::openDatabase(Durability i_Durability) {
         return {isTransient(rc) ? Kind::Unavailable : Kind::Unusable, "open failed: " + sqliteMessage(m_Db, rc)};
     }
     sqlite3_extended_result_codes(m_Db, 1);
-    sqlite3_busy_timeout(m_Db, k_BusyTimeoutMs);
+    // Opening happens once, before the first frame, and may wait for another opener's first
+    // commit (its fsyncs can take a while on a busy disk); writes later wait less.
+    sqlite3_busy_timeout(m_Db, std::max(m_BusyTimeoutMs, k_OpenBusyTimeoutMs));
 
     auto failure = [this](int i_Code, const std::string& i_Step) {
         return OpenResult{isTransient(i_Code) ? Kind::Unavailable : Kind::Unusable,
@@ -180,6 +200,51 @@ SettingsStore::OpenResult SettingsStore::openDatabase(Durability i_Durability) {
         return {Kind::Unusable, "integrity check reported: " + report};
     }
 
+    // The schema is read and, for a new file, created under one write lock: a second process
+    // starting on the same new file waits for the first one's table instead of finding a
+    // half-made file and taking it for a damaged one.
+    rc = sqlite3_exec(m_Db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        return failure(rc, "cannot lock the file");
+    }
+    OpenResult schema = checkOrCreateSchema();
+    if (schema.kind != Kind::Ok) {
+        sqlite3_exec(m_Db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return schema;
+    }
+    rc = sqlite3_exec(m_Db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_exec(m_Db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return failure(rc, "cannot create settings table");
+    }
+
+    // Journal settings rewrite the file header, so they wait until the file is known to be ours.
+    rc = querySingleText(m_Db, "PRAGMA journal_mode=WAL", text);
+    if (rc != SQLITE_OK) {
+        return failure(rc, "cannot set journal mode");
+    }
+    if (text != "wal") {
+        Log::warn("SettingsStore: " + m_Path + " could not use WAL journaling (got '" + text + "')");
+    }
+    const char* syncSql =
+        i_Durability == Durability::PowerSafe ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
+    rc = sqlite3_exec(m_Db, syncSql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        return failure(rc, "cannot set synchronous mode");
+    }
+    OpenResult result = readAll();
+    sqlite3_busy_timeout(m_Db, m_BusyTimeoutMs);
+    return result;
+}
+
+SettingsStore::OpenResult SettingsStore::checkOrCreateSchema() {
+    using Kind = OpenResult::Kind;
+    auto failure = [this](int i_Code, const std::string& i_Step) {
+        return OpenResult{isTransient(i_Code) ? Kind::Unavailable : Kind::Unusable,
+                          i_Step + ": " + sqliteMessage(m_Db, i_Code)};
+    };
+    std::string text;
+    int rc = SQLITE_OK;
     // The table must be exactly ours, or the file must hold no tables at all (new file).
     sqlite3_stmt* statement = nullptr;
     rc = sqlite3_prepare_v2(m_Db, "SELECT name, type, pk FROM pragma_table_info('settings')", -1, &statement,
@@ -211,29 +276,23 @@ SettingsStore::OpenResult SettingsStore::openDatabase(Durability i_Durability) {
     } else if (columns != "key TEXT 1;type INTEGER 0;value  0;") {
         return {Kind::Unusable, "wrong schema: settings table has columns " + columns};
     }
-
-    // Journal settings rewrite the file header, so they wait until the file is known to be ours.
-    rc = querySingleText(m_Db, "PRAGMA journal_mode=WAL", text);
-    if (rc != SQLITE_OK) {
-        return failure(rc, "cannot set journal mode");
-    }
-    if (text != "wal") {
-        Log::warn("SettingsStore: " + m_Path + " could not use WAL journaling (got '" + text + "')");
-    }
-    const char* syncSql =
-        i_Durability == Durability::PowerSafe ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
-    rc = sqlite3_exec(m_Db, syncSql, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        return failure(rc, "cannot set synchronous mode");
-    }
     if (isNewFile) {
         rc = sqlite3_exec(m_Db, k_CreateTable, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             return failure(rc, "cannot create settings table");
         }
     }
+    return {};
+}
 
-    rc = sqlite3_prepare_v2(m_Db, "SELECT key, type, value FROM settings", -1, &statement, nullptr);
+SettingsStore::OpenResult SettingsStore::readAll() {
+    using Kind = OpenResult::Kind;
+    auto failure = [this](int i_Code, const std::string& i_Step) {
+        return OpenResult{isTransient(i_Code) ? Kind::Unavailable : Kind::Unusable,
+                          i_Step + ": " + sqliteMessage(m_Db, i_Code)};
+    };
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(m_Db, "SELECT key, type, value FROM settings", -1, &statement, nullptr);
     if (rc != SQLITE_OK) {
         return failure(rc, "cannot read settings");
     }
@@ -251,8 +310,12 @@ SettingsStore::OpenResult SettingsStore::openDatabase(Durability i_Durability) {
             }
         } else if (type == static_cast<int>(ValueType::Float) &&
                    (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
-            m_Values[key] = static_cast<float>(sqlite3_column_double(statement, 2));
-            valid = true;
+            // A finite double beyond a float (written by another program) has no float to read as.
+            const double v = sqlite3_column_double(statement, 2);
+            valid = std::isinf(v) || (std::isfinite(v) && std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()));
+            if (valid) {
+                m_Values[key] = static_cast<float>(v);
+            }
         } else if (type == static_cast<int>(ValueType::Text) && storage == SQLITE_TEXT) {
             const char* v = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
             m_Values[key] = std::string(v ? v : "", static_cast<size_t>(sqlite3_column_bytes(statement, 2)));
@@ -337,6 +400,19 @@ void SettingsStore::write(const std::string& i_Key, const Value& i_Value) {
     if (!m_Db) {
         return;
     }
+    // While the file is refusing writes, do not stall the caller on every value: one quick try,
+    // and retryUnsaved() catches up.
+    const bool quick = m_WriteFailing;
+    if (quick) sqlite3_busy_timeout(m_Db, 0);
+    if (writeRow(i_Key, i_Value)) {
+        m_Unsaved.erase(i_Key);
+    } else {
+        m_Unsaved.insert(i_Key);
+    }
+    if (quick) sqlite3_busy_timeout(m_Db, m_BusyTimeoutMs);
+}
+
+bool SettingsStore::writeRow(const std::string& i_Key, const Value& i_Value) {
     sqlite3_bind_text(m_Upsert, 1, i_Key.data(), static_cast<int>(i_Key.size()), SQLITE_STATIC);
     sqlite3_bind_int(m_Upsert, 2, static_cast<int>(i_Value.index()));
     if (const int* v = std::get_if<int>(&i_Value)) {
@@ -347,7 +423,12 @@ void SettingsStore::write(const std::string& i_Key, const Value& i_Value) {
         const std::string& s = std::get<std::string>(i_Value);
         sqlite3_bind_text(m_Upsert, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
     }
-    runWrite(m_Upsert, "save key '" + i_Key + "'");
+    return runWrite(m_Upsert, "save key '" + i_Key + "'");
+}
+
+bool SettingsStore::deleteRow(const std::string& i_Key) {
+    sqlite3_bind_text(m_Delete, 1, i_Key.data(), static_cast<int>(i_Key.size()), SQLITE_STATIC);
+    return runWrite(m_Delete, "delete key '" + i_Key + "'");
 }
 
 void SettingsStore::deleteKey(const std::string& i_Key) {
@@ -355,21 +436,58 @@ void SettingsStore::deleteKey(const std::string& i_Key) {
     if (!m_Db) {
         return;
     }
-    sqlite3_bind_text(m_Delete, 1, i_Key.data(), static_cast<int>(i_Key.size()), SQLITE_STATIC);
-    runWrite(m_Delete, "delete key '" + i_Key + "'");
+    if (deleteRow(i_Key)) {
+        m_Unsaved.erase(i_Key);
+    } else {
+        m_Unsaved.insert(i_Key);
+    }
 }
 
 void SettingsStore::deleteAll() {
     m_Values.clear();
-    if (m_Db) {
-        runWrite(m_DeleteAll, "delete all keys");
+    if (!m_Db) {
+        return;
     }
+    // Whatever was pending is gone with the rest.
+    m_Unsaved.clear();
+    m_UnsavedDeleteAll = !runWrite(m_DeleteAll, "delete all keys");
+}
+
+bool SettingsStore::retryUnsaved(int i_WaitMs) {
+    if (!m_Db || unsavedCount() == 0) {
+        return unsavedCount() == 0;
+    }
+    sqlite3_busy_timeout(m_Db, i_WaitMs);
+    if (m_UnsavedDeleteAll) {
+        // Keys written after the failed clearing are in memory; clear the file, then write them all.
+        bool ok = runWrite(m_DeleteAll, "delete all keys");
+        if (ok) {
+            m_UnsavedDeleteAll = false;
+            for (const auto& [key, value] : m_Values) m_Unsaved.insert(key);
+        }
+    }
+    if (!m_UnsavedDeleteAll) {
+        for (auto it = m_Unsaved.begin(); it != m_Unsaved.end();) {
+            const auto value = m_Values.find(*it);
+            const bool ok = value == m_Values.end() ? deleteRow(*it) : writeRow(*it, value->second);
+            if (!ok) break;
+            it = m_Unsaved.erase(it);
+        }
+    }
+    sqlite3_busy_timeout(m_Db, m_BusyTimeoutMs);
+    return unsavedCount() == 0;
+}
+
+void SettingsStore::setBusyTimeoutMs(int i_Ms) {
+    m_BusyTimeoutMs = i_Ms;
+    if (m_Db) sqlite3_busy_timeout(m_Db, i_Ms);
 }
 
 void SettingsStore::save() {
     if (!m_Db) {
         return;
     }
+    retryUnsaved(m_BusyTimeoutMs);
     const int rc = sqlite3_wal_checkpoint_v2(m_Db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         Log::warn("SettingsStore: " + m_Path + ": cannot flush to disk: " + sqliteMessage(m_Db, rc));
@@ -397,7 +515,7 @@ void SettingsStore::reportWriteFailure(const std::string& i_What) {
     }
     m_WriteFailing = true;
     Log::error("SettingsStore: " + m_Path + ": cannot " + i_What +
-               "; value kept for this run only (further failures not logged until a write succeeds)");
+               "; the value is kept and written again later (further failures not logged until a write succeeds)");
 }
 
 std::string SettingsStore::defaultDataDir(const std::string& i_AppName) {

@@ -4,6 +4,7 @@
 // served from an in-memory copy loaded at open. Not thread-safe: use from one thread.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -45,7 +46,9 @@ public:
     float getFloat(const std::string& i_Key, float i_Default = 0.f) const;
     std::string getString(const std::string& i_Key, const std::string& i_Default = "") const;
 
-    // Store and commit; a failed commit is logged and the value is still kept for this run.
+    // Store and commit. A failed commit (file locked by another program, disk full) is logged
+    // once; the value is kept for this run and written again by retryUnsaved() and when the
+    // store closes.
     void setInt(const std::string& i_Key, int i_Value);
     // NaN is refused (logged) and the previous value kept.
     void setFloat(const std::string& i_Key, float i_Value);
@@ -57,6 +60,14 @@ public:
     // Every write has already committed; this also forces committed writes to the disk
     // itself (fsync via a WAL checkpoint). Call when the app pauses or goes to the background.
     void save();
+
+    // Writes again every value whose write failed (after at most i_WaitMs for a lock held by
+    // another program). Returns true when nothing is left unsaved.
+    bool retryUnsaved(int i_WaitMs = 0);
+    // Keys whose newest value (or deletion) has not reached the file yet.
+    size_t unsavedCount() const { return m_Unsaved.size() + (m_UnsavedDeleteAll ? 1 : 0); }
+    // How long a write waits for a lock another program holds (tests shorten it).
+    void setBusyTimeoutMs(int i_Ms);
 
     // True when values reach disk; false when running from memory only after an open failure.
     bool isPersistent() const { return m_Db != nullptr; }
@@ -70,8 +81,12 @@ private:
     explicit SettingsStore(std::string i_Path);
     struct OpenResult;
     OpenResult openDatabase(Durability i_Durability);
+    OpenResult checkOrCreateSchema();
+    OpenResult readAll();
     void closeDatabase();
     void write(const std::string& i_Key, const Value& i_Value);
+    bool writeRow(const std::string& i_Key, const Value& i_Value);
+    bool deleteRow(const std::string& i_Key);
     bool runWrite(sqlite3_stmt* i_Statement, const std::string& i_What);
     void reportWriteFailure(const std::string& i_What);
 
@@ -81,6 +96,9 @@ private:
     sqlite3_stmt* m_Delete = nullptr;
     sqlite3_stmt* m_DeleteAll = nullptr;
     bool m_WriteFailing = false;
+    int m_BusyTimeoutMs = 1000;
+    std::set<std::string> m_Unsaved;
+    bool m_UnsavedDeleteAll = false;
     std::unordered_map<std::string, Value> m_Values;
 };
 

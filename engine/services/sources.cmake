@@ -9,6 +9,7 @@ find_package(OpenSSL REQUIRED)
 set(ENGINE_SERVICES_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/SettingsStore.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataFolder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DataFolderLock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Json.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WebRequests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WebRequestsCurl.cpp

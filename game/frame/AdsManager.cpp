@@ -1,5 +1,6 @@
 #include "game/frame/AdsManager.h"
 
+#include "engine/core/Saturating.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/frame/RemoteSettings.h"
@@ -238,14 +239,14 @@ void AdsManagerBase::OnApplicationPause(bool i_IsPaused) {
 void AdsManagerBase::rewardVideoClosedCallback(bool i_IsSuccess) {
     if (!i_IsSuccess) return;
     auto* storage = StorageManager::Instance();
-    storage->SetTotalVideosWatched(storage->TotalVideosWatched() + 1);
+    storage->SetTotalVideosWatched(engine::saturatingAdd(storage->TotalVideosWatched(), 1));
     storage->InterstitialCoolDownCounter = remote().RewardVideoCoolDown.Value();
     m_IsRewardVideoShownOnThisLevel = true;
 }
 
 void AdsManagerBase::interstitialShownCallback() {
     auto* storage = StorageManager::Instance();
-    storage->SetTotalInterstitialsWatched(storage->TotalInterstitialsWatched() + 1);
+    storage->SetTotalInterstitialsWatched(engine::saturatingAdd(storage->TotalInterstitialsWatched(), 1));
     storage->InterstitialCoolDownCounter = remote().InterstitialCoolDown.Value();
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Saturating.h"
 #include "engine/services/Json.h"
 #include "game/frame/Assets.h"
 #include "game/frame/PlayerPrefs.h"
@@ -72,7 +73,7 @@ int CongratulationCoinsData::GetCoins(int i_Index) const {
     if (n == 0) return 50;
     if (i_Index < 0) return m_Coins[0];
     if (i_Index < n) return m_Coins[static_cast<size_t>(i_Index)];
-    return m_Coins[static_cast<size_t>(n - 1)] + m_NextAddCoins * (i_Index - n + 1);
+    return engine::saturatingAdd(m_Coins[static_cast<size_t>(n - 1)], engine::saturatingMul(m_NextAddCoins, i_Index - n + 1));
 }
 
 std::string TaskData::StoreKeyPrefix() const {

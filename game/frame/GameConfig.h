@@ -182,6 +182,12 @@ struct TicketCountdown {
     int TicketCooldown = 21600;  // seconds
     int MaxTicketStack = 2;
     int TicketsByRv = 2;
+    static constexpr const char* k_LastTimeStoreKey = k_LastTimeKey;
+    // Seconds left until the next free ticket (0 or less when due). Starts the cooldown when none
+    // is stored, and again when the stored moment cannot be read.
+    int TimerSecCount() const;
+    // Starts a new cooldown from now.
+    void InitNewTimer() const;
 };
 struct TicketOffer {
     float NoThanksButtonDelay = 2;  // seconds

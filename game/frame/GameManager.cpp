@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/Saturating.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
 #include "game/frame/AdsManager.h"
@@ -101,7 +102,7 @@ void GameManagerBase::LevelStarted() {
 
 void GameManagerBase::LevelCompleted() {
     GameState = eGameState::Finished;
-    StorageManager::Instance()->SetGameWonSessionAttempts(StorageManager::Instance()->GameWonSessionAttempts() + 1);
+    StorageManager::Instance()->SetGameWonSessionAttempts(engine::saturatingAdd(StorageManager::Instance()->GameWonSessionAttempts(), 1));
     AnalyticsManager::Instance()->LevelCompleted();
     AdsManager::Instance()->LevelCompleted();
     OnLevelCompleted.raise();
@@ -121,7 +122,7 @@ void GameManagerBase::LevelFailed() {
 
 void GameManagerBase::LevelFailedNoContinue() {
     GameState = eGameState::GameOver;
-    StorageManager::Instance()->SetGameOverSessionAttempts(StorageManager::Instance()->GameOverSessionAttempts() + 1);
+    StorageManager::Instance()->SetGameOverSessionAttempts(engine::saturatingAdd(StorageManager::Instance()->GameOverSessionAttempts(), 1));
     AnalyticsManager::Instance()->LevelFailed();
     AdsManager::Instance()->LevelFailed();
     OnLevelFailedNoContinue.raise();
@@ -161,7 +162,7 @@ engine::Routine GameManager::levelCompleSequence(int i_Count) {
 
 void GameManager::LevelCompleted() {
     GameManagerBase::LevelCompleted();
-    StorageManager::Instance()->SetCurrentLevel(StorageManager::Instance()->CurrentLevel() + 1);
+    StorageManager::Instance()->SetCurrentLevel(engine::saturatingAdd(StorageManager::Instance()->CurrentLevel(), 1));
     const int continues = CurrContinueAmount;
     LevelStarted();
     CurrContinueAmount = continues;

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "game/frame/AnalyticsEvents.h"
 #include "game/frame/Assets.h"
+#include "game/frame/GameConfig.h"
 #include "game/frame/PlayerPrefs.h"
 
 namespace VarnokSDKSlim {
@@ -67,7 +68,9 @@ void FirebaseRemoteConfigBase::Start() {
         ConfigDefaults.clear();
         SetDefaults();
     }
-    engine::Log::info(DefaultValuesListing());
+    // A listing of every value at every start is for development only.
+    const GameConfig* config = GameConfig::Instance();
+    if (config && config->Debug.DebugMode()) engine::Log::info(DefaultValuesListing());
 }
 
 void FirebaseRemoteConfigBase::Fetch(std::function<void(bool)> i_CompletionHandler) { (void)i_CompletionHandler; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Saturating.h"
 #include "engine/core/Time.h"
 #include "engine/services/SettingsStore.h"
 #include "game/frame/PlayerPrefs.h"
@@ -59,8 +60,8 @@ void StorageManagerBase::SetCurrentScore(int i_Value) {
 
 void StorageManagerBase::SetGameOverSessionAttempts(int i_Value) {
     if (i_Value > m_GameOverSessionAttempts) {
-        SetCurrentLevelAttempts(CurrentLevelAttempts() + 1);
-        SetTotalAttempts(TotalAttempts() + 1);
+        SetCurrentLevelAttempts(engine::saturatingAdd(CurrentLevelAttempts(), 1));
+        SetTotalAttempts(engine::saturatingAdd(TotalAttempts(), 1));
         m_IsFirstAttempt = false;
     }
     m_GameOverSessionAttempts = i_Value;
@@ -69,7 +70,7 @@ void StorageManagerBase::SetGameOverSessionAttempts(int i_Value) {
 void StorageManagerBase::SetGameWonSessionAttempts(int i_Value) {
     if (i_Value > m_GameWonSessionAttempts) {
         m_IsFirstAttempt = false;
-        SetTotalGameWins(TotalGameWins() + 1);
+        SetTotalGameWins(engine::saturatingAdd(TotalGameWins(), 1));
     }
     m_GameWonSessionAttempts = i_Value;
 }
@@ -83,7 +84,7 @@ void StorageManagerBase::OpenPersistentPath() {
 
 void StorageManagerBase::OnAwakeEvent() {
     Singleton<StorageManager>::OnAwakeEvent();
-    SetGameLaunchCount(GameLaunchCount() + 1);
+    SetGameLaunchCount(engine::saturatingAdd(GameLaunchCount(), 1));
 }
 
 void StorageManagerBase::update() {
@@ -140,9 +141,9 @@ int StorageManager::GetItemCount(VN::Game::Data::eItem i_Item) const {
 void StorageManager::AddItem(VN::Game::Data::eItem i_Item, int i_Add) {
     using VN::Game::Data::eItem;
     switch (i_Item) {
-        case eItem::Minus: SetItemMinus(ItemMinus() + i_Add); break;
-        case eItem::Add: SetItemAdd(ItemAdd() + i_Add); break;
-        case eItem::Remove: SetItemRemove(ItemRemove() + i_Add); break;
+        case eItem::Minus: SetItemMinus(engine::saturatingAdd(ItemMinus(), i_Add)); break;
+        case eItem::Add: SetItemAdd(engine::saturatingAdd(ItemAdd(), i_Add)); break;
+        case eItem::Remove: SetItemRemove(engine::saturatingAdd(ItemRemove(), i_Add)); break;
     }
 }
 

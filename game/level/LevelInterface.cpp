@@ -30,6 +30,7 @@
 #include "game/ui/Revive.h"
 #include "game/ui/RewardEffectV4.h"
 #include "game/ui/inputs/ButtonInputBase.h"
+#include "game/meta/claw/GochaMachineBuilder.h"
 
 namespace VN::Game::Level {
 
@@ -492,6 +493,7 @@ InterfaceObjects BuildInterface(GameObject* i_Canvas, VarnokSDKSlim::GameManager
     buildLevelFail(popups);
     buildBuyItem(popups);
     out.congratulationCoins = buildCongratulationCoins(popups, coinFlightTarget);
+    VN::Game::Meta::Gocha::BuildGochaMachine(popups, screens->find("ScreenGame")->find("Root"), coinFlightTarget);
     buildSettingsPanel(i_Canvas, gear);
     // One registry over both groups of screens.
     GameObject* registry = fullScreen(i_Canvas, "MenuScreensRefs");

@@ -1,5 +1,7 @@
 #include "game/level/Trace.h"
 
+#include "game/level/GochaTrace.h"
+
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/sdk/GameAnalytics.h"
@@ -31,21 +33,27 @@ bool Trace::open(const std::string& i_Path, std::string& o_Error) {
     return true;
 }
 
-void Trace::close() {
+bool Trace::close() {
     m_Connections.clear();
-    if (m_Out.is_open()) m_Out.close();
+    if (m_Out.is_open()) {
+        m_Out.close();
+        if (m_Out.fail()) m_Failed = true;
+    }
+    return !m_Failed;
 }
 
 void Trace::write(const std::string& i_Name, const ordered_json& i_Args) {
     if (m_Observer) m_Observer(i_Name, i_Args);
-    if (!m_Out.is_open()) return;
+    if (!m_Out.is_open() || m_Failed) return;
     ordered_json line;
     line["f"] = engine::Time::frameCount();
     line["t"] = std::round(engine::Time::time() * 1e6) / 1e6;
     line["e"] = i_Name;
     for (auto it = i_Args.begin(); it != i_Args.end(); ++it) line[it.key()] = it.value();
-    m_Out << line.dump() << '\n';
+    // Names and texts can come from a script or the store: bytes that are not UTF-8 are replaced.
+    m_Out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     m_Out.flush();
+    if (!m_Out) m_Failed = true;
 }
 
 namespace {
@@ -125,6 +133,7 @@ void Trace::connectAll() {
         [this] { write("OnBalanceChange", {{"cash", VarnokSDKSlim::Tamro::PPWrapper::GetCashBalance()}}); });
 
     m_Connections += engine::GameAnalytics::onEvent.connect([this](const engine::GameAnalytics::Record& r) { write("Analytics", r); });
+    ConnectGochaTrace(*this, m_Connections);
 }
 
 void Trace::snapshot() {
@@ -149,6 +158,7 @@ void Trace::snapshot() {
     a["coinCount"] = VN::Game::Managers::CoinManager::Instance().CoinCount();
     a["level"] = VarnokSDKSlim::StorageManager::Instance()->CurrentLevel();
     a["maxIndex"] = field ? field->MaxCellIndex() : 0;
+    a["tickets"] = VarnokSDKSlim::StorageManager::Instance()->TicketStashCount();
     a["cash"] = VarnokSDKSlim::Tamro::PPWrapper::GetCashBalance();
     a["cashWork"] = VarnokSDKSlim::Tamro::PPWrapper::IsWork();
     write("Board", a);

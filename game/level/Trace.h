@@ -21,12 +21,16 @@ public:
     void write(const std::string& i_Name, const nlohmann::ordered_json& i_Args = nlohmann::ordered_json::object());
     // Writes the state of the live board.
     void snapshot();
-    void close();
+    // Closes the file; false when a line could not be written (full disk, /dev/full).
+    bool close();
+    // True once a write failed; later lines are dropped.
+    bool failed() const { return m_Failed; }
     // Hears every event written (also with no file open): name and arguments.
     void setObserver(std::function<void(const std::string&, const nlohmann::ordered_json&)> i_Observer) { m_Observer = std::move(i_Observer); }
 
 private:
     std::ofstream m_Out;
+    bool m_Failed = false;
     engine::ConnectionList m_Connections;
     std::function<void(const std::string&, const nlohmann::ordered_json&)> m_Observer;
 };

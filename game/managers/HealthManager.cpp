@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Saturating.h"
 #include "game/frame/GameConfig.h"
 #include "game/frame/GameManager.h"
 #include "game/frame/PlayerPrefs.h"
@@ -38,13 +39,13 @@ void HealthManager::onEnable() {
 
 void HealthManager::fieldMergeFinishedCallback(int i_Combo, bool i_IsItem, int, int, int) {
     if (i_Combo != 0 || i_IsItem) return;
-    SetHealth(Health() - 1);
+    SetHealth(engine::saturatingSub(Health(), 1));
     UpdatedListeners.raise(Health(), -1);
 }
 
 void HealthManager::fieldComboUpdatedCallback(int i_Combo) {
     if (i_Combo < 2 || Health() >= fullHealth()) return;
-    SetHealth(Health() + 1);
+    SetHealth(engine::saturatingAdd(Health(), 1));
     UpdatedListeners.raise(Health(), +1);
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/Saturating.h"
 #include "game/frame/StorageManager.h"
 #include "game/objects/Cell.h"
 
@@ -14,12 +15,12 @@ void ScoreManager::onEnable() {
 }
 
 void ScoreManager::cellFinishMergeMoveCallback(VN::Game::Objects::Cell* i_Cell) {
-    if (i_Cell) AddScore(i_Cell->Index() * 10 + 10);
+    if (i_Cell) AddScore(engine::saturatingAdd(engine::saturatingMul(i_Cell->Index(), 10), 10));
 }
 
 void ScoreManager::AddScore(int i_Add) {
     StorageManager* storage = StorageManager::Instance();
-    storage->SetCurrentScore(storage->CurrentScore() + i_Add);
+    storage->SetCurrentScore(engine::saturatingAdd(storage->CurrentScore(), i_Add));
     ScoreUpdatedListeners.raise(storage->CurrentScore(), i_Add);
 }
 
@@ -32,7 +33,7 @@ int CoinManager::CoinCount() const { return StorageManager::Instance()->CoinCoun
 void CoinManager::SetCoinCount(int i_Value) { StorageManager::Instance()->SetCoinCount(i_Value); }
 
 void CoinManager::AddCoin(int i_Value) {
-    SetCoinCount(CoinCount() + i_Value);
+    SetCoinCount(engine::saturatingAdd(CoinCount(), i_Value));
     CoinPickUpListeners.raise(CoinCount(), i_Value);
 }
 

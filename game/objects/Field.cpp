@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Saturating.h"
 #include "engine/core/Random.h"
 #include "engine/display/Camera.h"
 #include "game/frame/GameConfig.h"
@@ -305,8 +306,8 @@ Routine Field::startTryMergeSequence(Ref<Cell> i_Cell, bool i_IsItem) {
                         ++n;
                     }
                 const int m = MaxCellIndex();
-                const int hi = std::clamp(m + settings().FallSpawnRange.Max, 0, m);
-                const int lo = std::clamp(m + settings().FallSpawnRange.Min, 0, m);
+                const int hi = std::clamp(engine::saturatingAdd(m, settings().FallSpawnRange.Max), 0, m);
+                const int lo = std::clamp(engine::saturatingAdd(m, settings().FallSpawnRange.Min), 0, m);
                 for (int k = 0; n + k <= k_FieldSize - 1; ++k) {
                     Cell* cell = m_TemplatesData.Cell(m_CellsParent.get());
                     cell->transform().setLocalPosition(GetPosition(x, k_FieldSize + k));

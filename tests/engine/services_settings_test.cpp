@@ -11,7 +11,9 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/services/SettingsStore.h"
 
 namespace fs = std::filesystem;
@@ -330,24 +332,89 @@ TEST_F(SettingsStoreTest, UnreadableRowsAreSkippedButLeftInFile) {
     EXPECT_EQ(countRows(dbPath()), 5);
 }
 
-TEST_F(SettingsStoreTest, FailedWriteKeepsValueInMemoryAndLaterWritesRecover) {
+// Another program holding the file's write lock for a while must not cost the player a value:
+// the failed write is kept, retried, and reaches the file once the lock is gone; if it never
+// does, closing says so.
+TEST_F(SettingsStoreTest, WriteRefusedByALockIsRetriedUntilWrittenOrReported) {
+    std::vector<std::string> errors;
+    engine::Log::setSink([&](engine::Log::eLevel i_Level, const std::string& i_Message) {
+        if (i_Level == engine::Log::eLevel::Error) errors.push_back(i_Message);
+    });
     auto store = openStore();
+    store->setBusyTimeoutMs(20);
     store->setInt("before", 1);
 
     sqlite3* locker = nullptr;
     ASSERT_EQ(sqlite3_open(dbPath().c_str(), &locker), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     store->setInt("during", 2);
+    store->deleteKey("before");
     EXPECT_EQ(store->getInt("during"), 2);
+    EXPECT_EQ(store->unsavedCount(), 2u);
+    EXPECT_FALSE(store->retryUnsaved());
+    EXPECT_EQ(errors.size(), 1u) << "one line for a run of failures";
     sqlite3_exec(locker, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(locker);
 
+    EXPECT_TRUE(store->retryUnsaved());
     store->setInt("after", 3);
     store.reset();
     store = openStore();
-    EXPECT_EQ(store->getInt("before"), 1);
-    EXPECT_FALSE(store->hasKey("during"));
+    EXPECT_FALSE(store->hasKey("before"));
+    EXPECT_EQ(store->getInt("during"), 2);
     EXPECT_EQ(store->getInt("after"), 3);
+
+    // Still locked when the store closes: the last attempt fails and the loss is named.
+    store->setBusyTimeoutMs(20);
+    ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->setInt("lost", 4);
+    errors.clear();
+    store.reset();
+    sqlite3_exec(locker, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(locker);
+    engine::Log::setSink({});
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("'lost'"), std::string::npos) << errors.back();
+}
+
+// Another program may leave numbers the store's types cannot hold; they read as absent.
+TEST_F(SettingsStoreTest, StoredNumbersBeyondTheirTypeReadAsAbsent) {
+    { openStore()->setInt("seed", 1); }
+    execSql(dbPath(), "INSERT INTO settings VALUES ('bigFloat', 1, 1e300), ('infFloat', 1, 9e999), ('bigInt', 0, 4294967296)");
+    auto store = openStore();
+    EXPECT_FALSE(store->hasKey("bigFloat"));
+    EXPECT_EQ(store->getFloat("infFloat"), std::numeric_limits<float>::infinity());
+    EXPECT_FALSE(store->hasKey("bigInt"));
+    EXPECT_EQ(store->getFloat("bigFloat", 2.f), 2.f);
+}
+
+// Two games starting on one new folder at the same moment: the second must find the first's
+// table, not take the fresh file for a damaged one.
+TEST_F(SettingsStoreTest, ConcurrentFirstOpensAgreeOnOneTable) {
+    constexpr int k_Rounds = 20;
+    for (int round = 0; round < k_Rounds; ++round) {
+        const fs::path dir = m_Dir / ("race-" + std::to_string(round));
+        fs::create_directories(dir);
+        std::vector<pid_t> children;
+        for (int c = 0; c < 3; ++c) {
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                engine::Log::setEnabled(false);
+                auto store = SettingsStore::open(dir.string());
+                store->setInt("k" + std::to_string(c), c);
+                _exit(store->isPersistent() ? 0 : 3);
+            }
+            children.push_back(pid);
+        }
+        for (pid_t pid : children) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        for (const auto& entry : fs::directory_iterator(dir))
+            EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
+        EXPECT_EQ(countRows(dir / "settings.db"), 3) << "round " << round;
+    }
 }
 
 TEST_F(SettingsStoreTest, CreatesMissingFoldersAndFallsBackToMemoryWhenItCannot) {

@@ -213,7 +213,8 @@ TEST_F(TapSurface, AWholeGameOpensAndClosesItsScreensInOrder) {
     frames(90);
     collect();
     const std::vector<std::string> settle = {"+ScreenTop", "-ScreenGame", "+ScreenWelcome", "-ScreenRevive", "-ScreenLevelFail",
-                                             "-ScreenBuyItem", "-ScreenCongratulationCoins"};
+                                             "-ScreenBuyItem", "-ScreenCongratulationCoins", "-ScreenGochaMachine",
+                                             "-ScreenGochaReward", "-ScreenGochaTickerOffer"};
     std::vector<std::string> expected = settle;
     for (const char* s : {"+ScreenGame", "-ScreenWelcome", "StartFailAnimationListeners", "-ScreenGame", "+ScreenLevelFail", "OnGameReset"})
         expected.push_back(s);

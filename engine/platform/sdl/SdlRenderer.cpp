@@ -147,12 +147,27 @@ void SdlRenderer::setClipRect(const Rect* i_Pixels) {
 
 void SdlRenderer::endFrame() { SDL_RenderPresent(m_Renderer); }
 
-bool SdlRenderer::writePng(const std::string& i_Path) {
-    if (m_CaptureSurface) {
-        if (IMG_SavePNG(m_CaptureSurface, i_Path.c_str()) == 0) return true;
-        Log::error("Could not write " + i_Path + ": " + IMG_GetError());
+namespace {
+
+// IMG_SavePNG closes its file without looking at the result, so a write the operating system
+// refuses at close (full disk, /dev/full) would pass as saved; this closes the file itself.
+bool savePng(SDL_Surface* i_Surface, const std::string& i_Path) {
+    SDL_RWops* file = SDL_RWFromFile(i_Path.c_str(), "wb");
+    if (!file) {
+        Log::error("Could not write " + i_Path + ": " + SDL_GetError());
         return false;
     }
+    const bool written = IMG_SavePNG_RW(i_Surface, file, 0) == 0;
+    if (!written) Log::error("Could not write " + i_Path + ": " + IMG_GetError());
+    const bool closed = SDL_RWclose(file) == 0;
+    if (written && !closed) Log::error("Could not write " + i_Path + ": " + SDL_GetError());
+    return written && closed;
+}
+
+}  // namespace
+
+bool SdlRenderer::writePng(const std::string& i_Path) {
+    if (m_CaptureSurface) return savePng(m_CaptureSurface, i_Path);
     const Vec2i target = size();
     if (target.x <= 0 || target.y <= 0) {
         Log::error("Could not write " + i_Path + ": render target has no size");
@@ -165,10 +180,7 @@ bool SdlRenderer::writePng(const std::string& i_Path) {
     }
     bool ok = SDL_RenderReadPixels(m_Renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
     if (!ok) Log::error("Could not read back the frame for " + i_Path + ": " + SDL_GetError());
-    if (ok && IMG_SavePNG(shot, i_Path.c_str()) != 0) {
-        Log::error("Could not write " + i_Path + ": " + IMG_GetError());
-        ok = false;
-    }
+    if (ok) ok = savePng(shot, i_Path);
     SDL_FreeSurface(shot);
     return ok;
 }

@@ -196,4 +196,9 @@ void SdlWindowPlatform::delayUntilNextFrame(double i_TargetFps) {
     m_NextFrameAt += period;
 }
 
+void SdlWindowPlatform::showError(const std::string& i_Title, const std::string& i_Message) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, i_Title.c_str(), i_Message.c_str(), m_Window) != 0)
+        Log::error("cannot show the message box: " + std::string(SDL_GetError()));
+}
+
 }  // namespace engine

@@ -40,6 +40,8 @@ public:
     // Sleeps off whatever vsync did not already wait for.
     void delayUntilNextFrame(double i_TargetFps) override;
     bool isVsynced() const { return m_Vsync; }
+    // Shows a message box over the window and waits until the player closes it.
+    void showError(const std::string& i_Title, const std::string& i_Message);
 
 private:
     static constexpr int k_MaxFingers = 10;

@@ -1,0 +1,88 @@
+#pragma once
+// Drives the claw machine of a headless game directly: open, play, stop the carriage at a place,
+// catch, and wait for the outcome. Shared by the catch-rate study and the physics benchmark.
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/GameApp.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/null/NullRenderer.h"
+#include "game/frame/StorageManager.h"
+#include "game/ui/Buttons.h"
+#include "game/meta/claw/ClawRig.h"
+#include "game/meta/claw/ScreenGochaMachine.h"
+
+namespace claw_run {
+
+using namespace VN::Game::Meta::Gocha;
+
+class Machine {
+public:
+    explicit Machine(const std::string& i_DataDir, uint64_t i_Seed, const std::string& i_Assets) : m_DataDir(i_DataDir) {
+        engine::Log::setEnabled(false);
+        std::filesystem::remove_all(i_DataDir);
+        app::GameAppConfig config;
+        config.dataDir = i_DataDir;
+        config.seed = i_Seed;
+        config.assetsRoot = i_Assets;
+        m_Renderer = std::make_unique<engine::NullRenderer>(config.screen);
+        m_App = std::make_unique<app::GameApp>(config, m_Renderer.get());
+        frames(30);
+        // Start the game as the player would, so the machine opens over a running level.
+        if (auto* play = m_App->scene().findObjectOfType<VN::Game::UI::ButtonPlay>()) play->Down();
+        frames(30);
+        m_Screen = m_App->scene().findObjectOfType<ScreenGochaMachine>(true);
+        m_Success = ScreenGochaMachine::OnCatchedSuccessListeners.connect([this] { m_Outcome = 1; });
+        m_Failed = ScreenGochaMachine::OnCatchedFailedListeners.connect([this] { m_Outcome = 0; });
+    }
+    ~Machine() {
+        m_App.reset();
+        std::filesystem::remove_all(m_DataDir);
+    }
+
+    void frames(int i_Count) {
+        for (int i = 0; i < i_Count; ++i) m_App->frame(1.0 / 60.0);
+    }
+    ScreenGochaMachine& screen() { return *m_Screen; }
+    MotorController& motor() { return *m_Screen->m_MotorController.get(); }
+    GrapplerController& claw() { return *m_Screen->m_GrapplerController.get(); }
+
+    // Opens the machine afresh (new egg order) and starts a play.
+    void openAndPlay() {
+        if (m_Screen->IsOpen()) m_Screen->CloseGochaMachine();
+        frames(20);
+        VarnokSDKSlim::StorageManager::Instance()->SetTicketStashCount(5);
+        m_Screen->OpenGochaMachine();
+        frames(30);
+        m_Screen->Play();
+        frames(40);  // the eggs settle
+    }
+
+    // Holds the carriage control until it stands at i_X, waits i_Settle seconds, catches and
+    // returns 1 for a catch, 0 for a miss, -1 when nothing was decided within 8 s.
+    int catchAt(float i_X, float i_Settle) {
+        for (int guard = 0; guard < 600 && std::abs(motor().X() - i_X) > 0.09f; ++guard) {
+            const int d = motor().X() < i_X ? 1 : -1;
+            motor().Move(d);
+            frames(1);
+        }
+        frames(static_cast<int>(i_Settle * 60.f));
+        m_Outcome = -1;
+        claw().TryCatch();
+        for (int i = 0; i < 8 * 60 && m_Outcome < 0; ++i) frames(1);
+        return m_Outcome;
+    }
+
+private:
+    std::string m_DataDir;
+    std::unique_ptr<engine::NullRenderer> m_Renderer;
+    std::unique_ptr<app::GameApp> m_App;
+    ScreenGochaMachine* m_Screen = nullptr;
+    engine::Connection m_Success, m_Failed;
+    int m_Outcome = -1;
+};
+
+}  // namespace claw_run
