@@ -67,6 +67,7 @@ int runDesktop(const Options& i_Options) {
     std::vector<engine::InputEvent> events;
     double last = platform->nowSeconds();
     bool running = true;
+    int frames = 0;
     while (running) {
         events.clear();
         platform->pollEvents(events);
@@ -79,6 +80,7 @@ int runDesktop(const Options& i_Options) {
         last = now;
         game->frame(dt);
         audio.pump();
+        if (i_Options.windowFrames > 0 && ++frames >= i_Options.windowFrames) break;
         platform->delayUntilNextFrame(60);
     }
     game->quit();

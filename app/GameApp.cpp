@@ -166,8 +166,7 @@ void GameApp::frame(double i_Seconds) {
         m_MixCarry += i_Seconds * 44100.0;
         const size_t samples = static_cast<size_t>(m_MixCarry);
         m_MixCarry -= static_cast<double>(samples);
-        m_MixScratch.resize(samples);
-        if (samples > 0) m_OwnedAudio->mix(m_MixScratch.data(), samples);
+        if (samples > 0) m_OwnedAudio->advance(samples);
     }
 }
 

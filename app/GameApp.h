@@ -97,7 +97,6 @@ private:
     // Declared first so it is destroyed last, after the scene's channels.
     std::unique_ptr<engine::NullAudioOutput> m_OwnedAudio;
     engine::AudioOutput* m_Audio = nullptr;
-    std::vector<float> m_MixScratch;
     double m_MixCarry = 0;
     double m_UnsavedRetryTimer = 0;
     // Held until after the store has closed.

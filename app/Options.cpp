@@ -13,6 +13,7 @@ std::string usageText() {
            "  --help               show this text\n"
            "  --headless           run without a window\n"
            "  --frames N           headless: stop after N frames\n"
+           "  --window-frames N    window: close after N frames (start-up timing)\n"
            "  --dt SECONDS         headless: fixed frame duration (default 0.0166667)\n"
            "  --seed N             seed of the random source\n"
            "  --data-dir DIR       folder for settings and files (default: the user's data folder)\n"
@@ -20,6 +21,12 @@ std::string usageText() {
            "  --script FILE        headless: run the commands of FILE\n"
            "  --trace FILE         headless: write every game event to FILE as JSON lines\n"
            "  --size WxH           window or frame size in pixels (default 540x960)\n"
+           "  --simulate N         play N whole games with a policy and write what happened\n"
+           "  --policy NAME        simulate: random, greedy (default) or lookahead\n"
+           "  --jobs J             simulate: games played side by side (default 1)\n"
+           "  --out DIR            simulate: folder for games.jsonl and summary.json (default simulation)\n"
+           "  --failed-videos P    simulate: share of rewarded videos that fail, 0 to 1 (default 0)\n"
+           "  --buy-boosters       simulate: buy boosters with coins when the shop opens\n"
            "  --loading-screen     headless: start on the loading screen, as the window does\n"
            "  --cash-panels        development: the cash-out client's own panels instead of the game's cash screens\n"
            "  --cash-panels-multi  the same with the choice of several cash-out targets\n";
@@ -93,6 +100,46 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             }
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+        } else if (a == "--window-frames") {
+            long long n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseWhole(v, n) || n < 1 || n > 100000000) {
+                o_Error = "--window-frames needs a whole number of frames from 1, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.windowFrames = static_cast<int>(n);
+        } else if (a == "--simulate") {
+            long long n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseWhole(v, n) || n < 1 || n > 10000000) {
+                o_Error = "--simulate needs a whole number of games from 1, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.simulate = static_cast<int>(n);
+        } else if (a == "--policy") {
+            if (!value(o.policy)) return std::nullopt;
+            if (o.policy != "random" && o.policy != "greedy" && o.policy != "lookahead") {
+                o_Error = "--policy takes random, greedy or lookahead, got '" + o.policy + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--jobs") {
+            long long n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseWhole(v, n) || n < 1 || n > 256) {
+                o_Error = "--jobs needs a whole number from 1 to 256, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.jobs = static_cast<int>(n);
+        } else if (a == "--out") {
+            if (!value(o.out)) return std::nullopt;
+        } else if (a == "--failed-videos") {
+            if (!value(v)) return std::nullopt;
+            if (!parseFinite(v, o.failedVideos) || o.failedVideos < 0 || o.failedVideos > 1) {
+                o_Error = "--failed-videos needs a share from 0 to 1, got '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--buy-boosters") {
+            o.buyBoosters = true;
         } else {
             o_Error = "unknown flag '" + a + "'";
             return std::nullopt;

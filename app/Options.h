@@ -21,6 +21,14 @@ struct Options {
     bool cashPanelsMulti = false;  // ... with the choice of several targets
     int width = 540;
     int height = 960;
+    int windowFrames = -1;       // window: close after this many frames (-1: when the player does)
+    // --simulate: whole games played by a policy, no screens drawn.
+    int simulate = -1;           // games to play (-1: no simulation)
+    std::string policy = "greedy";
+    int jobs = 1;
+    std::string out = "simulation";
+    double failedVideos = 0;     // share of rewarded videos that fail
+    bool buyBoosters = false;
     bool loadingScreen = false;  // headless: start on the loading screen, as the window does
 };
 

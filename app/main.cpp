@@ -5,6 +5,7 @@
 #include "app/Desktop.h"
 #include "app/Headless.h"
 #include "app/Options.h"
+#include "app/Simulate.h"
 #include "engine/core/Log.h"
 
 int main(int argc, char** argv) {
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
         std::cout << app::usageText();
         return 0;
     }
+    if (options->simulate > 0) return app::runSimulation(*options);
     return options->headless ? app::runHeadless(*options) : app::runDesktop(*options);
 }

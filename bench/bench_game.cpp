@@ -2,9 +2,13 @@
 // at 1/60 s, headless), and one merge search over the board.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "app/GameApp.h"
+#include "app/Simulate.h"
 #include "engine/core/Log.h"
 #include "engine/display/Display.h"
 #include "engine/platform/null/NullRenderer.h"
@@ -76,5 +80,47 @@ void BM_DrawnFrameAtRest(benchmark::State& state) {
     for (auto _ : state) g.game->frame(1.0 / 60);
 }
 BENCHMARK(BM_DrawnFrameAtRest)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// Game logic of one frame while the board resolves taps (merges, falls, combos, their sounds
+// and effects), nothing drawn: p50 and p99 over every frame that is not at rest.
+void BM_LogicFrameDuringResolution(benchmark::State& state) {
+    Game g;
+    uint64_t seed = 7;
+    std::vector<double> us;
+    for (auto _ : state) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        const int x = static_cast<int>((seed >> 33) % 5), y = static_cast<int>((seed >> 40) % 5);
+        g.field().tapCell(g.field().GetCell({x, y}));
+        do {
+            const auto start = std::chrono::steady_clock::now();
+            g.game->frame(1.0 / 60);
+            us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        } while (!g.field().IsInputWorks());
+        if (VN::Game::Managers::HealthManager::Instance()->Health() <= 1) VN::Game::Managers::HealthManager::Instance()->SetHealth(5);
+    }
+    std::sort(us.begin(), us.end());
+    if (!us.empty()) {
+        state.counters["p50_us"] = us[us.size() / 2];
+        state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+    }
+}
+BENCHMARK(BM_LogicFrameDuringResolution)->Unit(benchmark::kMicrosecond);
+
+// Whole games on one core, as the simulator plays them (welcome, random taps, fail screen), in
+// this process one after another.
+void BM_WholeGameRandomPolicy(benchmark::State& state) {
+    engine::Log::setSink([](engine::Log::eLevel, const std::string&) {});
+    app::SimulationSettings settings;
+    settings.policy = "random";
+    int index = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(app::PlaySimulatedGame(settings, index++));
+    state.counters["games/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    engine::Log::setSink({});
+}
+BENCHMARK(BM_WholeGameRandomPolicy)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,10 +4,10 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
-  libsqlite3-dev nlohmann-json3-dev libbox2d-dev libcurl4-openssl-dev libssl-dev
+  libsqlite3-dev nlohmann-json3-dev zlib1g-dev libbox2d-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool
-  python3 openssl fonts-droid-fallback
+  xvfb xdotool gnuplot-nox python3
+  openssl fonts-droid-fallback
   clang-14 libc++-14-dev libc++abi-14-dev
   libclang-rt-14-dev
 )

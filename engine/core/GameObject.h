@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // A named node of the scene tree that carries components. Objects are owned by the scene;
 // hold them through Ref<GameObject> (or a raw pointer for the length of one call).
 #include <memory>
@@ -78,6 +79,11 @@ private:
     GameObject* m_Parent = nullptr;
     bool m_ActiveSelf = true;
     std::vector<std::unique_ptr<Component>> m_Components;
+    // activeInHierarchy is asked many times a frame and changes rarely: the answer is kept until
+    // any object's active flag, parent or destruction changes the hierarchy version.
+    static inline uint64_t s_HierarchyVersion = 1;
+    mutable uint64_t m_ActiveVersion = 0;
+    mutable bool m_ActiveInHierarchy = false;
 };
 
 }  // namespace engine

@@ -18,14 +18,19 @@ GameObject::GameObject(Scene& i_Scene, std::string i_Name) : name(std::move(i_Na
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* g = this; g; g = g->m_Parent)
-        if (!g->m_ActiveSelf || g->m_Destroyed) return false;
-    return true;
+    if (m_ActiveVersion == s_HierarchyVersion) return m_ActiveInHierarchy;
+    bool active = true;
+    for (const GameObject* g = this; g && active; g = g->m_Parent)
+        if (!g->m_ActiveSelf || g->m_Destroyed) active = false;
+    m_ActiveInHierarchy = active;
+    m_ActiveVersion = s_HierarchyVersion;
+    return active;
 }
 
 void GameObject::setActive(bool i_Active) {
     if (m_ActiveSelf == i_Active) return;
     m_ActiveSelf = i_Active;
+    ++s_HierarchyVersion;
     m_Scene.refreshActivity(this);
 }
 
@@ -34,6 +39,7 @@ void GameObject::detachFromParent() {
     auto it = std::find(list.begin(), list.end(), this);
     if (it != list.end()) list.erase(it);
     m_Parent = nullptr;
+    ++GameObject::s_HierarchyVersion;
 }
 
 void GameObject::setParent(GameObject* i_Parent, bool i_WorldPositionStays) {
@@ -48,6 +54,7 @@ void GameObject::setParent(GameObject* i_Parent, bool i_WorldPositionStays) {
     const Vec3 worldScale = m_Transform.lossyScale();
     detachFromParent();
     m_Parent = i_Parent;
+    ++s_HierarchyVersion;
     (i_Parent ? i_Parent->m_Transform.m_Children : m_Scene.m_Roots).push_back(this);
     if (i_WorldPositionStays) {
         m_Transform.setPosition(worldPos);
@@ -124,6 +131,7 @@ GameObject* Scene::createObject(const std::string& i_Name, GameObject* i_Parent)
     m_Objects.push_back(std::move(owned));
     if (i_Parent && !i_Parent->isDestroyed()) {
         g->m_Parent = i_Parent;
+        ++GameObject::s_HierarchyVersion;
         i_Parent->m_Transform.m_Children.push_back(g);
     } else {
         m_Roots.push_back(g);
@@ -193,6 +201,7 @@ void Scene::refreshActivity(GameObject* i_Object) {
 
 void Scene::markDestroyed(GameObject* i_Object) {
     i_Object->m_Destroyed = true;
+    ++GameObject::s_HierarchyVersion;
     for (auto& c : i_Object->m_Components) {
         c->m_Destroyed = true;
         stopRoutinesOf(c.get());

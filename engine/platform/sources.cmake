@@ -11,8 +11,10 @@ set(ENGINE_PLATFORM_NULL_SOURCES
 )
 set(ENGINE_PLATFORM_SDL_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlAudioOutput.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlRasterRenderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlRenderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlSoftwarePlatform.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlTextRuns.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlWindowPlatform.cpp
 )
 set(ENGINE_PLATFORM_SDL_LIBS

@@ -4,6 +4,15 @@
 
 namespace engine {
 
+const std::vector<float>& AudioClip::samples() const {
+    if (!m_Made) {
+        m_Made = true;
+        if (m_Make) m_Samples = m_Make();
+        m_Samples.resize(m_Frames, 0.f);
+    }
+    return m_Samples;
+}
+
 void AudioChannel::play(std::shared_ptr<const AudioClip> i_Clip, float i_VolumeScale) {
     if (!i_Clip || m_Muted) return;
     const float volume = m_Volume * i_VolumeScale;
@@ -42,6 +51,12 @@ void AudioChannel::mixInto(float* io_Mix, size_t i_Frames) {
     }
 }
 
+void AudioChannel::advance(size_t i_Frames) {
+    for (Voice& voice : m_Voices) voice.position = std::min(voice.position + i_Frames, voice.clip->frameCount());
+    std::erase_if(m_Voices, [](const Voice& v) { return v.position >= v.clip->frameCount(); });
+    if (m_Looping && m_Clip && m_Clip->frameCount() > 0) m_LoopPosition = (m_LoopPosition + i_Frames) % m_Clip->frameCount();
+}
+
 std::shared_ptr<AudioChannel> AudioOutput::createChannel(const std::string& i_Name) {
     auto channel = std::make_shared<AudioChannel>(*this, i_Name);
     std::erase_if(m_Channels, [](const std::weak_ptr<AudioChannel>& c) { return c.expired(); });
@@ -54,6 +69,11 @@ void AudioOutput::mix(float* o_Samples, size_t i_Frames) {
     for (auto& weak : m_Channels)
         if (auto channel = weak.lock()) channel->mixInto(o_Samples, i_Frames);
     for (size_t i = 0; i < i_Frames; ++i) o_Samples[i] = std::clamp(o_Samples[i], -1.f, 1.f);
+}
+
+void AudioOutput::advance(size_t i_Frames) {
+    for (auto& weak : m_Channels)
+        if (auto channel = weak.lock()) channel->advance(i_Frames);
 }
 
 }  // namespace engine

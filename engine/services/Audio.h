@@ -6,26 +6,37 @@
 // muted, so unmuting resumes it). Channels belong to the output that made them; the output must
 // outlive every channel handle.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 
-// Mono PCM samples in -1..1.
+// Mono PCM samples in -1..1, given at once or made by a function the first time they are needed
+// (main thread only), so a sound that is never heard is never synthesised.
 class AudioClip {
 public:
     AudioClip(std::string i_Name, std::vector<float> i_Samples, int i_SampleRate = 44100)
-        : m_Name(std::move(i_Name)), m_Samples(std::move(i_Samples)), m_SampleRate(i_SampleRate) {}
+        : m_Name(std::move(i_Name)), m_Samples(std::move(i_Samples)), m_Frames(m_Samples.size()), m_Made(true), m_SampleRate(i_SampleRate) {}
+    // A clip of i_Frames samples from i_Make; what it returns is cut or padded with silence to that.
+    AudioClip(std::string i_Name, size_t i_Frames, std::function<std::vector<float>()> i_Make, int i_SampleRate = 44100)
+        : m_Name(std::move(i_Name)), m_Make(std::move(i_Make)), m_Frames(i_Frames), m_SampleRate(i_SampleRate) {}
 
     const std::string& name() const { return m_Name; }
-    const std::vector<float>& samples() const { return m_Samples; }
+    // Makes the samples on first use.
+    const std::vector<float>& samples() const;
+    size_t frameCount() const { return m_Frames; }
+    bool isMade() const { return m_Made; }
     int sampleRate() const { return m_SampleRate; }
-    float lengthSeconds() const { return m_SampleRate > 0 ? static_cast<float>(m_Samples.size()) / m_SampleRate : 0.f; }
+    float lengthSeconds() const { return m_SampleRate > 0 ? static_cast<float>(m_Frames) / m_SampleRate : 0.f; }
 
 private:
     std::string m_Name;
-    std::vector<float> m_Samples;
+    mutable std::vector<float> m_Samples;
+    std::function<std::vector<float>()> m_Make;
+    size_t m_Frames = 0;
+    mutable bool m_Made = false;
     int m_SampleRate;
 };
 
@@ -57,6 +68,8 @@ public:
 
     // Adds i_Frames samples of this channel to io_Mix and advances its voices.
     void mixInto(float* io_Mix, size_t i_Frames);
+    // Advances its voices by i_Frames as mixInto would, without reading a sample.
+    void advance(size_t i_Frames);
 
 private:
     struct Voice {
@@ -82,6 +95,8 @@ public:
     std::shared_ptr<AudioChannel> createChannel(const std::string& i_Name);
     // Sum of every channel's next i_Frames samples, clipped to -1..1.
     void mix(float* o_Samples, size_t i_Frames);
+    // Lets i_Frames samples of time pass with nothing to hear: sounds run their course unmixed.
+    void advance(size_t i_Frames);
 
     // Hooks for backends and recorders, called as channels start and stop sounds.
     virtual void onPlay(const AudioChannel& i_Channel, const AudioClip& i_Clip, float i_Volume, bool i_Looping) {

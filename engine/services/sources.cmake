@@ -3,6 +3,7 @@
 # target and link ${ENGINE_SERVICES_LIBS}. Include root must be the repository root.
 find_package(SQLite3 REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
+find_package(ZLIB REQUIRED)
 find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
 
@@ -11,12 +12,13 @@ set(ENGINE_SERVICES_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/DataFolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataFolderLock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Json.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PngFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WebRequests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WebRequestsCurl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Md5.cpp
 )
 
-set(ENGINE_SERVICES_LIBS SQLite::SQLite3 nlohmann_json::nlohmann_json)
+set(ENGINE_SERVICES_LIBS SQLite::SQLite3 nlohmann_json::nlohmann_json ZLIB::ZLIB)
 # Only the web-request backend and the digest see these headers.
 set(ENGINE_SERVICES_PRIVATE_LIBS CURL::libcurl OpenSSL::Crypto)
 

@@ -81,10 +81,12 @@ void addNoteWrapped(std::vector<float>& io_Mix, const Note& i_Note) {
     }
 }
 
-}  // namespace
+constexpr double k_ClickSeconds = 0.04;
+constexpr double k_MergeSeconds = 0.12;
+constexpr double k_MusicBeatSeconds = 0.8;
 
-std::shared_ptr<const engine::AudioClip> MakeClickClip() {
-    const double length = 0.04;
+std::vector<float> synthesiseClick() {
+    const double length = k_ClickSeconds;
     std::vector<float> samples(samplesFor(length));
     double phase = 0;
     for (size_t i = 0; i < samples.size(); ++i) {
@@ -96,16 +98,15 @@ std::shared_ptr<const engine::AudioClip> MakeClickClip() {
         phase += k_TwoPi * frequency / k_Rate;
     }
     normalise(samples, 0.5f);
-    return std::make_shared<engine::AudioClip>("click", std::move(samples), k_SoundSampleRate);
+    return samples;
 }
 
-std::shared_ptr<const engine::AudioClip> MakeMergeClip(int i_Step) {
+std::vector<float> synthesiseMerge(int step) {
     static constexpr std::array<int, 5> k_Pentatonic{0, 2, 4, 7, 9};
-    const int step = std::clamp(i_Step, 1, k_MergeClipMaxStep);
     const int degree = step - 1;
     const int note = 67 + 12 * (degree / 5) + k_Pentatonic[static_cast<size_t>(degree % 5)];  // from G4
     const double target = midiToHz(note);
-    const double length = 0.12;
+    const double length = k_MergeSeconds;
     std::vector<float> samples(samplesFor(length));
     double phase = 0;
     for (size_t i = 0; i < samples.size(); ++i) {
@@ -118,13 +119,13 @@ std::shared_ptr<const engine::AudioClip> MakeMergeClip(int i_Step) {
         phase += k_TwoPi * frequency / k_Rate;
     }
     normalise(samples, 0.55f);
-    return std::make_shared<engine::AudioClip>("merge-" + std::to_string(step), std::move(samples), k_SoundSampleRate);
+    return samples;
 }
 
-std::shared_ptr<const engine::AudioClip> MakeMusicLoop() {
+std::vector<float> synthesiseMusic() {
     // 75 beats a minute, four bars of four beats, one chord a bar, eighth-note arpeggio. Every
     // note is on the C major pentatonic scale (C D E G A).
-    const double beat = 0.8;
+    const double beat = k_MusicBeatSeconds;
     const size_t beatSamples = samplesFor(beat);
     const size_t barSamples = beatSamples * 4;
     std::vector<float> mix(barSamples * 4, 0.f);
@@ -172,7 +173,24 @@ std::shared_ptr<const engine::AudioClip> MakeMusicLoop() {
     const auto quietest = std::min_element(mix.begin(), mix.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
     std::rotate(mix.begin(), quietest, mix.end());
     normalise(mix, 0.45f);
-    return std::make_shared<engine::AudioClip>("music", std::move(mix), k_SoundSampleRate);
+    return mix;
+}
+
+}  // namespace
+
+// The clips are made when first heard: a game without a sound device never synthesises them.
+std::shared_ptr<const engine::AudioClip> MakeClickClip() {
+    return std::make_shared<engine::AudioClip>("click", samplesFor(k_ClickSeconds), synthesiseClick, k_SoundSampleRate);
+}
+
+std::shared_ptr<const engine::AudioClip> MakeMergeClip(int i_Step) {
+    const int step = std::clamp(i_Step, 1, k_MergeClipMaxStep);
+    return std::make_shared<engine::AudioClip>("merge-" + std::to_string(step), samplesFor(k_MergeSeconds),
+                                               [step] { return synthesiseMerge(step); }, k_SoundSampleRate);
+}
+
+std::shared_ptr<const engine::AudioClip> MakeMusicLoop() {
+    return std::make_shared<engine::AudioClip>("music", samplesFor(k_MusicBeatSeconds) * 16, synthesiseMusic, k_SoundSampleRate);
 }
 
 }  // namespace VarnokSDKSlim

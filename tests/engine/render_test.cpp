@@ -410,12 +410,14 @@ TEST_F(SoftwareBackend, WritePngWritesAPngFileAndRefusesAnUnwritablePath) {
     Log::setEnabled(true);
 }
 
-TEST_F(SoftwareBackend, TextCacheStaysBoundedWhileTextChangesEveryFrame) {
-    auto& sdl = m_Platform->sdlRenderer();
+TEST(SdlRendererCache, TextCacheStaysBoundedWhileTextChangesEveryFrame) {
+    auto platform = SdlSoftwarePlatform::create({64, 64}, k_FontPath, k_BoldFontPath, SdlSoftwarePlatform::eBackend::SdlRenderer);
+    ASSERT_NE(platform, nullptr);
+    auto& sdl = platform->sdlRenderer();
     for (int i = 0; i < 1000; ++i) {
-        renderer().beginFrame(k_Clear);
-        renderer().drawText(std::to_string(i), {32, 32}, {float(10 + i % 30), Color::white(), TextAlign::Center, i % 2 == 0});
-        renderer().endFrame();
+        sdl.beginFrame(Color::black());
+        sdl.drawText(std::to_string(i), {32, 32}, {float(10 + i % 30), Color::white(), TextAlign::Center, i % 2 == 0});
+        sdl.endFrame();
         ASSERT_LE(sdl.textCacheSize(), SdlRenderer::k_DefaultTextCacheEntries);
         ASSERT_LE(sdl.fontCacheSize(), SdlRenderer::k_FontCacheEntries);
     }
@@ -425,7 +427,7 @@ TEST_F(SoftwareBackend, TextCacheStaysBoundedWhileTextChangesEveryFrame) {
 }
 
 TEST(SdlRendererCache, EvictsTheLeastRecentlyDrawnText) {
-    auto platform = SdlSoftwarePlatform::create({64, 64}, k_FontPath);
+    auto platform = SdlSoftwarePlatform::create({64, 64}, k_FontPath, {}, SdlSoftwarePlatform::eBackend::SdlRenderer);
     ASSERT_NE(platform, nullptr);
     SdlRenderer& sdl = platform->sdlRenderer();
     // Fill the cache exactly, with "a" redrawn after "b" and "c", then overflow it by one.

@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int k_Writes = 240;
+constexpr int k_Writes = 120;
 
 pid_t startGame(const std::vector<std::string>& i_Args) {
     std::vector<char*> argv;
@@ -54,7 +54,8 @@ int finish(pid_t i_Pid) {
 std::string scriptText() {
     std::string text = "wait 0.6\npress ButtonPlay\nwait 0.4\n";
     for (int i = 0; i < k_Writes; ++i) {
-        text += "store int K" + std::to_string(i) + " " + std::to_string(i) + "\n";
+        // The frames between writes spread them over the run, so kills land between them.
+        text += "store int K" + std::to_string(i) + " " + std::to_string(i) + "\nwait 0.5\n";
         if (i % 12 == 0) text += "tap " + std::to_string(i % 5) + " " + std::to_string((i / 5) % 5) + "\nrest\n";
     }
     return text;
@@ -79,13 +80,17 @@ TEST(KillTest, EveryKilledRunLeavesAPrefixAndTheNextStartPlays) {
     }
 
     std::mt19937 random(11);
+    // On a loaded machine a run can take longer than the measured one; when no kill has landed
+    // mid-run after the first rounds, further rounds stretch the span.
     constexpr int k_Rounds = 16;
+    constexpr int k_MaxRounds = 48;
     int partial = 0;
-    for (int round = 0; round < k_Rounds; ++round) {
+    for (int round = 0; round < k_MaxRounds && (round < k_Rounds || partial == 0); ++round) {
         const fs::path data = root / ("run-" + std::to_string(round));
         const pid_t pid = startGame({"--headless", "--seed", "3", "--data-dir", data.string(), "--script", script});
         ASSERT_GT(pid, 0);
-        const auto delay = std::chrono::microseconds(span.count() * round / k_Rounds + static_cast<long>(random() % 2000));
+        const long stretch = 1 + round / k_Rounds;
+        const auto delay = std::chrono::microseconds(span.count() * stretch * (round % k_Rounds) / k_Rounds + static_cast<long>(random() % 2000));
         std::this_thread::sleep_for(delay);
         kill(pid, SIGKILL);
         finish(pid);

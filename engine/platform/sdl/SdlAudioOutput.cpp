@@ -36,9 +36,9 @@ SdlAudioOutput::SdlAudioOutput(const SdlAudioConfig& i_Config) : m_Config(i_Conf
     // No allowed changes: SDL converts to whatever the device really plays.
     m_Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (m_Device == 0) {
+        // The subsystem stays up until this output goes: shutting it down can take a tenth of a
+        // second on some drivers, and start-up is no time to wait for it.
         Log::warn(std::string("No audio device (") + SDL_GetError() + "); sound is off");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        m_AudioStarted = false;
         return;
     }
     const char* driver = SDL_GetCurrentAudioDriver();
@@ -75,7 +75,8 @@ void SdlAudioOutput::pump() {
         if (frames == 0) return;
         // Advance by whole frames only, so the fractional rest carries into the next pump.
         m_SilentClock += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(frames) / m_Config.sampleRate));
-        mixFrames(frames);
+        // Nobody hears it: the sounds run their course without a sample being made or mixed.
+        advance(frames);
         return;
     }
     const size_t queued = SDL_GetQueuedAudioSize(m_Device) / sizeof(float);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/platform/sdl/SdlTextRuns.h"
 
 namespace engine {
 
@@ -115,17 +116,8 @@ Vec2 SdlRenderer::measureText(std::string_view i_Text, float i_PixelSize, bool i
     _TTF_Font* face = font(pixels, i_Bold);
     if (!face) return {0.55f * float(pixels) * float(codePointCount(i_Text)), float(pixels)};
     if (i_Text.empty()) return {0.f, float(TTF_FontHeight(face))};
-    int width = 0, height = 0;
-    for (const auto& [run, fallback] : splitRuns(i_Text)) {
-        _TTF_Font* runFace = font(pixels, i_Bold, fallback);
-        if (!runFace) continue;
-        m_CString.assign(run);
-        int w = 0, h = 0;
-        if (TTF_SizeUTF8(runFace, m_CString.c_str(), &w, &h) != 0) continue;
-        width += w;
-        height = std::max(height, h);
-    }
-    return {float(width), float(height ? height : TTF_FontHeight(face))};
+    const Vec2i size = sdltext::measureRuns(i_Text, fallbackUsable(), [&](bool i_Fallback) { return font(pixels, i_Bold, i_Fallback); });
+    return {float(size.x), float(size.y ? size.y : TTF_FontHeight(face))};
 }
 
 void SdlRenderer::setClipRect(const Rect* i_Pixels) {
@@ -190,68 +182,12 @@ bool SdlRenderer::isTextCached(std::string_view i_Text, float i_PixelSize, bool 
     return m_TextIndex.contains(m_Key);
 }
 
-bool SdlRenderer::needsFallback(std::string_view i_Text) {
-    for (size_t i = 0; i < i_Text.size(); ++i) {
-        const auto lead = static_cast<unsigned char>(i_Text[i]);
-        if ((lead & 0xF0) != 0xE0 || i + 2 >= i_Text.size()) continue;
-        const unsigned cp = (lead & 0x0Fu) << 12 | (static_cast<unsigned char>(i_Text[i + 1]) & 0x3Fu) << 6 |
-                            (static_cast<unsigned char>(i_Text[i + 2]) & 0x3Fu);
-        if ((cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
-            (cp >= 0xFF00 && cp <= 0xFFEF))
-            return true;
-    }
-    return false;
-}
+void SdlRenderer::setFallbackFontPath(std::string i_Path) { sdltext::setFallbackFontPath(std::move(i_Path)); }
 
-std::vector<std::pair<std::string, bool>> SdlRenderer::splitRuns(std::string_view i_Text) {
-    std::vector<std::pair<std::string, bool>> runs;
-    if (s_FallbackFontPath.empty() || m_FallbackMissing || !needsFallback(i_Text)) {
-        runs.push_back({std::string(i_Text), false});
-        return runs;
-    }
-    size_t i = 0;
-    while (i < i_Text.size()) {
-        const auto lead = static_cast<unsigned char>(i_Text[i]);
-        const size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-        const std::string_view one = i_Text.substr(i, std::min(n, i_Text.size() - i));
-        const bool fallback = needsFallback(one);
-        if (runs.empty() || runs.back().second != fallback) runs.push_back({std::string(), fallback});
-        runs.back().first += one;
-        i += one.size();
-    }
-    return runs;
-}
-
-SDL_Surface* SdlRenderer::renderRuns(std::string_view i_Text, int i_PixelSize, bool i_Bold) {
-    const auto runs = splitRuns(i_Text);
-    std::vector<SDL_Surface*> parts;
-    int width = 0, height = 0;
-    for (const auto& [run, fallback] : runs) {
-        _TTF_Font* face = font(i_PixelSize, i_Bold, fallback);
-        m_CString.assign(run);
-        SDL_Surface* part = face ? TTF_RenderUTF8_Blended(face, m_CString.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
-        if (!part) continue;
-        parts.push_back(part);
-        width += part->w;
-        height = std::max(height, part->h);
-    }
-    if (parts.size() == 1) return parts.front();
-    SDL_Surface* whole = parts.empty() ? nullptr : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    int x = 0;
-    for (SDL_Surface* part : parts) {
-        if (whole) {
-            SDL_SetSurfaceBlendMode(part, SDL_BLENDMODE_NONE);
-            SDL_Rect at{x, (height - part->h) / 2, part->w, part->h};
-            SDL_BlitSurface(part, nullptr, whole, &at);
-        }
-        x += part->w;
-        SDL_FreeSurface(part);
-    }
-    return whole;
-}
+bool SdlRenderer::fallbackUsable() const { return !sdltext::fallbackFontPath().empty() && !m_FallbackMissing; }
 
 _TTF_Font* SdlRenderer::font(int i_PixelSize, bool i_Bold, bool i_Fallback) {
-    if (i_Fallback && (s_FallbackFontPath.empty() || m_FallbackMissing)) i_Fallback = false;
+    if (i_Fallback && !fallbackUsable()) i_Fallback = false;
     ++m_FontClock;
     for (CachedFont& entry : m_Fonts) {
         if (entry.pixelSize == i_PixelSize && entry.bold == i_Bold && entry.fallback == i_Fallback) {
@@ -275,9 +211,9 @@ _TTF_Font* SdlRenderer::font(int i_PixelSize, bool i_Bold, bool i_Fallback) {
 _TTF_Font* SdlRenderer::openFont(int i_PixelSize, bool i_Bold, bool i_Fallback) {
     if (!m_TtfReady || m_RegularMissing) return nullptr;
     if (i_Fallback) {
-        TTF_Font* face = TTF_OpenFont(s_FallbackFontPath.c_str(), i_PixelSize);
+        TTF_Font* face = TTF_OpenFont(sdltext::fallbackFontPath().c_str(), i_PixelSize);
         if (!face) {
-            Log::warn("Fallback font " + s_FallbackFontPath + " could not be opened (" + TTF_GetError() + "); such texts use the regular face");
+            Log::warn("Fallback font " + sdltext::fallbackFontPath() + " could not be opened (" + TTF_GetError() + "); such texts use the regular face");
             m_FallbackMissing = true;
             return nullptr;
         }
@@ -320,7 +256,7 @@ const SdlRenderer::CachedText* SdlRenderer::text(std::string_view i_Text, int i_
     // A failed rasterisation is cached as an empty entry so it is not retried (and logged) every frame.
     CachedText entry;
     entry.key = m_Key;
-    if (SDL_Surface* surface = renderRuns(i_Text, i_PixelSize, i_Bold)) {
+    if (SDL_Surface* surface = sdltext::renderRuns(i_Text, fallbackUsable(), [&](bool i_Fallback) { return font(i_PixelSize, i_Bold, i_Fallback); })) {
         entry.texture = SDL_CreateTextureFromSurface(m_Renderer, surface);
         entry.w = surface->w;
         entry.h = surface->h;

@@ -52,9 +52,7 @@ public:
 
     // A face for texts the regular one cannot show (Chinese, Japanese, Korean): a text holding any
     // such character is drawn whole with it. Applies to every renderer; empty: none.
-    static void setFallbackFontPath(std::string i_Path) { s_FallbackFontPath = std::move(i_Path); }
-    // Whether a text needs the fallback face.
-    static bool needsFallback(std::string_view i_Text);
+    static void setFallbackFontPath(std::string i_Path);
 
     size_t textCacheSize() const { return m_TextLru.size(); }
     size_t textCacheBytes() const { return m_TextBytes; }
@@ -77,10 +75,7 @@ private:
     };
 
     _TTF_Font* font(int i_PixelSize, bool i_Bold, bool i_Fallback = false);
-    // A text cut where it changes between the regular and the fallback face (true: fallback).
-    std::vector<std::pair<std::string, bool>> splitRuns(std::string_view i_Text);
-    // The text rasterised run by run into one surface (the caller frees it); null on failure.
-    SDL_Surface* renderRuns(std::string_view i_Text, int i_PixelSize, bool i_Bold);
+    bool fallbackUsable() const;
     _TTF_Font* openFont(int i_PixelSize, bool i_Bold, bool i_Fallback);
     const CachedText* text(std::string_view i_Text, int i_PixelSize, bool i_Bold);
     void buildKey(std::string_view i_Text, int i_PixelSize, bool i_Bold);
@@ -94,7 +89,6 @@ private:
     bool m_RegularMissing = false;
     bool m_BoldMissing = false;
     bool m_FallbackMissing = false;
-    static inline std::string s_FallbackFontPath;
     bool m_ClipEmpty = false;
 
     std::vector<CachedFont> m_Fonts;

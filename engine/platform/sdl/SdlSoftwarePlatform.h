@@ -1,13 +1,15 @@
 #pragma once
-// Headless platform: SDL's software renderer drawing into an in-memory RGBA surface. Needs no
-// display and no video subsystem; the clock and input are driven by the caller, so runs are
-// reproducible.
+// Headless platform: frames drawn into an in-memory RGBA target, by default with the engine's
+// scanline rasteriser, or through SDL's own software renderer (the path a window takes, kept for
+// comparing pictures). Needs no display and no video subsystem; the clock and input are driven by
+// the caller, so runs are reproducible.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/platform/Platform.h"
+#include "engine/platform/sdl/SdlRasterRenderer.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 
 struct SDL_Surface;
@@ -22,15 +24,19 @@ struct Rgba8 {
 
 class SdlSoftwarePlatform final : public Platform {
 public:
+    enum class eBackend { Raster, SdlRenderer };
     // Creates a target of i_Size pixels; returns null with a log line if SDL cannot provide one.
     static std::unique_ptr<SdlSoftwarePlatform> create(Vec2i i_Size, const std::string& i_FontPath,
-                                                       const std::string& i_BoldFontPath = {});
+                                                       const std::string& i_BoldFontPath = {},
+                                                       eBackend i_Backend = eBackend::Raster);
     ~SdlSoftwarePlatform() override;
     SdlSoftwarePlatform(const SdlSoftwarePlatform&) = delete;
     SdlSoftwarePlatform& operator=(const SdlSoftwarePlatform&) = delete;
 
-    Renderer& renderer() override { return *m_Renderer; }
+    Renderer& renderer() override;
+    // The backend's own renderer; only the one it was created with exists.
     SdlRenderer& sdlRenderer() { return *m_Renderer; }
+    SdlRasterRenderer& rasterRenderer() { return *m_Raster; }
     // Hands over the events queued with pushEvent.
     void pollEvents(std::vector<InputEvent>& o_Events) override;
     double nowSeconds() override { return m_Now; }
@@ -48,6 +54,7 @@ private:
     SDL_Surface* m_Surface = nullptr;
     SDL_Renderer* m_SdlRenderer = nullptr;
     std::unique_ptr<SdlRenderer> m_Renderer;
+    std::unique_ptr<SdlRasterRenderer> m_Raster;
     std::vector<InputEvent> m_Pending;
     double m_Now = 0;
 };

@@ -62,6 +62,16 @@ std::unique_ptr<SdlWindowPlatform> SdlWindowPlatform::create(const SdlWindowConf
         Log::error(std::string("Renderer could not be created: ") + SDL_GetError());
         return nullptr;
     }
+    SDL_RendererInfo info{};
+    const bool software = SDL_GetRendererInfo(platform->m_SdlRenderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (software) {
+        // Without a GPU the engine's rasteriser draws the frame and SDL only shows it.
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(platform->m_SdlRenderer, &w, &h);
+        platform->m_Raster = std::make_unique<SdlRasterRenderer>(Vec2i{w, h}, i_Config.fontPath, i_Config.boldFontPath);
+        platform->m_Raster->setPresentTarget(platform->m_SdlRenderer);
+        return platform;
+    }
     platform->m_Renderer =
         std::make_unique<SdlRenderer>(platform->m_SdlRenderer, i_Config.fontPath, i_Config.boldFontPath);
     return platform;
@@ -70,9 +80,21 @@ std::unique_ptr<SdlWindowPlatform> SdlWindowPlatform::create(const SdlWindowConf
 SdlWindowPlatform::~SdlWindowPlatform() {
     // Cached textures belong to the SDL renderer, which belongs to the window: release in that order.
     m_Renderer.reset();
+    m_Raster.reset();
     if (m_SdlRenderer) SDL_DestroyRenderer(m_SdlRenderer);
     if (m_Window) SDL_DestroyWindow(m_Window);
     if (m_VideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Renderer& SdlWindowPlatform::renderer() {
+    if (m_Raster) return *m_Raster;
+    return *m_Renderer;
+}
+
+Vec2i SdlWindowPlatform::renderTargetSize() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(m_SdlRenderer, &w, &h) != 0) return {};
+    return {w, h};
 }
 
 Vec2 SdlWindowPlatform::windowToTarget(float i_X, float i_Y) const {
@@ -109,7 +131,7 @@ void SdlWindowPlatform::pollEvents(std::vector<InputEvent>& o_Events) {
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     out.type = InputEvent::eType::Resize;
-                    out.size = m_Renderer->size();
+                    out.size = renderTargetSize();
                     o_Events.push_back(out);
                 }
                 break;
@@ -132,7 +154,7 @@ void SdlWindowPlatform::pollEvents(std::vector<InputEvent>& o_Events) {
             case SDL_FINGERMOTION: {
                 const int slot = fingerSlot(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
                 if (slot < 0) break;
-                const Vec2i target = m_Renderer->size();
+                const Vec2i target = renderTargetSize();
                 out.type = ev.type == SDL_FINGERDOWN ? InputEvent::eType::PointerDown
                            : ev.type == SDL_FINGERUP ? InputEvent::eType::PointerUp
                                                      : InputEvent::eType::PointerMove;

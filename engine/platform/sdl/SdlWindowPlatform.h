@@ -1,6 +1,6 @@
 #pragma once
-// Desktop/phone platform: an SDL window with an accelerated, vsynced renderer (software if
-// acceleration is unavailable). Mouse and touch both arrive as pointer events in render-target
+// Desktop/phone platform: an SDL window with an accelerated, vsynced renderer; without
+// acceleration the engine's rasteriser draws each frame and SDL presents it. Mouse and touch both arrive as pointer events in render-target
 // pixels, which on high-DPI screens differ from window coordinates.
 #include <cstdint>
 #include <memory>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/platform/Platform.h"
+#include "engine/platform/sdl/SdlRasterRenderer.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 
 struct SDL_Window;
@@ -32,7 +33,7 @@ public:
     SdlWindowPlatform(const SdlWindowPlatform&) = delete;
     SdlWindowPlatform& operator=(const SdlWindowPlatform&) = delete;
 
-    Renderer& renderer() override { return *m_Renderer; }
+    Renderer& renderer() override;
     void pollEvents(std::vector<InputEvent>& o_Events) override;
     // Seconds since the platform was created.
     double nowSeconds() override;
@@ -48,11 +49,13 @@ private:
 
     SdlWindowPlatform() = default;
     Vec2 windowToTarget(float i_X, float i_Y) const;
+    Vec2i renderTargetSize() const;
     int fingerSlot(int64_t i_FingerId, bool i_Claim);
 
     SDL_Window* m_Window = nullptr;
     SDL_Renderer* m_SdlRenderer = nullptr;
     std::unique_ptr<SdlRenderer> m_Renderer;
+    std::unique_ptr<SdlRasterRenderer> m_Raster;
     bool m_VideoStarted = false;
     bool m_Vsync = false;
     uint64_t m_StartTicks = 0;
