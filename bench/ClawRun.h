@@ -1,10 +1,12 @@
 #pragma once
 // Drives the claw machine of a headless game directly: open, play, stop the carriage at a place,
 // catch, and wait for the outcome. Shared by the catch-rate study and the physics benchmark.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/GameApp.h"
 #include "engine/core/Log.h"
@@ -59,6 +61,24 @@ public:
         frames(30);
         m_Screen->Play();
         frames(40);  // the eggs settle
+    }
+
+    // What lies under the carriage standing at i_X: 0 nothing worth aiming at, 1 an uncovered
+    // egg of the bottom row (held in by its neighbours), 2 a loose egg on top of the heap.
+    int eggUnder(float i_X) {
+        std::vector<engine::Vec2> eggs;
+        for (auto& r : m_Screen->m_Eggs)
+            if (auto* egg = r.get(); egg && egg->gameObject().activeSelf()) eggs.push_back(egg->transform().localPosition().xy());
+        float floorRow = 1e9f;
+        for (engine::Vec2 e : eggs) floorRow = std::min(floorRow, e.y);
+        int best = 0;
+        for (engine::Vec2 e : eggs) {
+            if (std::abs(e.x - i_X) > 0.12f) continue;
+            bool covered = false;
+            for (engine::Vec2 o : eggs) covered = covered || (std::abs(o.x - e.x) < 0.45f && o.y > e.y + 0.2f);
+            if (!covered) best = std::max(best, e.y > floorRow + 0.2f ? 2 : 1);
+        }
+        return best;
     }
 
     // Holds the carriage control until it stands at i_X, waits i_Settle seconds, catches and

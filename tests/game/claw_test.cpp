@@ -382,6 +382,33 @@ std::vector<std::string> story(const std::filesystem::path& i_Trace) {
     return out;
 }
 
+TEST(ClawRunner, AWellAimedPlayCatchesAnEggAndWinsATicket) {
+    namespace fs = std::filesystem;
+    const fs::path dir = testing_game::freshDataDir("claw-catch");
+    fs::create_directories(dir);
+    // A fresh install: the machine opens with no ticket, the video pays for the play; the carriage
+    // stops over the egg lying on top of the heap, the claw settles, then the catch.
+    const std::string script =
+        "ads fill on\nads load-delay 0.2\nads outcome reward\nwait 0.8\npress ButtonPlay\nwait 1\n"
+        "press GochaIconButton\nwait 0.8\npress ScreenGochaMachine.PlayWithAds\nwait 7\n"
+        "hold MotorController.MoveRight 0.25\nwait 2\npress GrapplerController.TryCatch\nwait 5\n"
+        "press ScreenGochaReward.WatchRVButton\nwait 7\n";
+    ASSERT_EQ(runGame(dir, script, "catch"), 0) << readAll(dir / "catch.err");
+    const std::vector<std::string> expected = {"open ScreenGochaMachine", "OnPlayStartListeners", "open ScreenGochaReward",
+                                               "OnCatchedSuccessListeners", "OnClaimRewardListeners Ticket", "OnPlayRestartListeners"};
+    EXPECT_EQ(story(dir / "catch.jsonl"), expected);
+    const std::string trace = readAll(dir / "catch.jsonl");
+    // The video gave two tickets, the play took one, the prize adds one.
+    const size_t success = trace.find("OnCatchedSuccessListeners");
+    const size_t stored = trace.rfind(R"("e":"GochaTicketCountUpdatedListeners","Count":2})");
+    ASSERT_NE(success, std::string::npos);
+    EXPECT_TRUE(stored != std::string::npos && stored > success) << "the prize ticket is stored";
+    // The catch replays the same, byte for byte.
+    ASSERT_EQ(runGame(dir, script, "catch2"), 0);
+    EXPECT_EQ(readAll(dir / "catch2.jsonl"), trace);
+    fs::remove_all(dir);
+}
+
 TEST(ClawRunner, AMissWithNoTicketLeftOffersOneAndDecliningCloses) {
     namespace fs = std::filesystem;
     const fs::path dir = testing_game::freshDataDir("claw-miss");

@@ -36,6 +36,7 @@ void GrapplerController::SetRef() {
 }
 
 void GrapplerController::onEnable() {
+    m_Carrying = false;
     m_Direction = eDirection::None;
     m_State = State::Idle;
     m_OnPilot = false;
@@ -83,6 +84,7 @@ void GrapplerController::playRestartCallback() {
             if (half) half->setBodyType(engine::eBodyType::Dynamic);
     }
     stopRoutine(m_GrabSequence);
+    carry(false);
     m_State = State::Idle;
     m_Direction = eDirection::None;
     m_OnPilot = false;
@@ -120,13 +122,36 @@ void GrapplerController::TryCatch() {
 
 void GrapplerController::update() {
     if (m_OnPilot) Pull(m_Direction);
+    if (m_Carrying) followCarriage();
+}
+
+void GrapplerController::carry(bool i_Carry) {
+    m_Carrying = i_Carry;
+    m_LiftTime = 0;
+    if (auto* head = m_RootBody.get()) {
+        head->setBodyType(i_Carry ? engine::eBodyType::Kinematic : engine::eBodyType::Dynamic);
+        head->setVelocity({0, 0});
+    }
+}
+
+void GrapplerController::followCarriage() {
+    auto* head = m_RootBody.get();
+    auto* carriage = m_CarriageBody.get();
+    const float dt = engine::Time::deltaTime();
+    if (!head || !carriage || dt <= 0) return;
+    const engine::Vec2 end = carriage->position() - engine::Vec2{0, k_RopeBelowCarriage + m_Length};
+    head->setVelocity((end - head->position()) * (1.f / dt));
 }
 
 void GrapplerController::Pull(eDirection i_Direction) {
     const float maxLength = std::max(k_MinLength, gocha().Grappler.MaxLength);
+    float speed = gocha().Grappler.VerticalMoveSpeed;
+    if (i_Direction == eDirection::Up) {
+        m_LiftTime += engine::Time::deltaTime();
+        speed *= std::min(1.f, m_LiftTime / k_LiftRampTime);
+    }
     const float length =
-        std::clamp(m_Length + gocha().Grappler.VerticalMoveSpeed * engine::Time::deltaTime() * static_cast<float>(directionSign(i_Direction)),
-                   k_MinLength, maxLength);
+        std::clamp(m_Length + speed * engine::Time::deltaTime() * static_cast<float>(directionSign(i_Direction)), k_MinLength, maxLength);
     if (length == k_MinLength && i_Direction == eDirection::Up) {
         m_State = State::Idle;
         m_Direction = eDirection::None;
@@ -178,6 +203,11 @@ engine::Routine GrapplerController::grabSequence() {
     // Heavier halves squeeze harder.
     grip(k_GrabMassFactor);
     OnPostGrabbingListeners.raise();
+    // The rope's end starts where the claw rests, so taking hold of it is no jerk.
+    if (auto* head = m_RootBody.get(); auto* carriage = m_CarriageBody.get()) {
+        if (head && carriage) setRopeLength(std::max(k_MinLength, (carriage->position() - engine::Vec2{0, k_RopeBelowCarriage} - head->position()).length()));
+    }
+    carry(true);
     m_Direction = eDirection::Up;
 }
 
@@ -217,6 +247,9 @@ engine::Routine GrapplerController::openSequence() {
     }
     for (Half& h : halves) h.body->setBodyType(engine::eBodyType::Dynamic);
     holdOpen(true);
+    // Let go of the rope's end only once the claw stands still over the chute.
+    if (head) head->setVelocity({0, 0});
+    carry(false);
 }
 
 void GrapplerController::lateUpdate() {
@@ -259,8 +292,13 @@ void MotorController::onEnable() {
     m_Connections += GrapplerController::OnStopCatchListeners.connect([this] {
         m_Direction = eDirection::Left;
         m_OnEndPointReachedListerners = 0;
+        stopRoutine(m_Return);
+        m_Return = startRoutine(returnSequence());
     });
-    m_Connections += ScreenGochaMachine::OnPlayRestartListeners.connect([this] { m_OnPilot = false; });
+    m_Connections += ScreenGochaMachine::OnPlayRestartListeners.connect([this] {
+        stopRoutine(m_Return);
+        m_OnPilot = false;
+    });
 }
 
 void MotorController::Move(int i_Direction) {
@@ -278,10 +316,22 @@ void MotorController::move(int i_Direction) {
 }
 
 void MotorController::update() {
-    if (!m_OnPilot) return;
-    move(directionSign(m_Direction));
-    // The end point counts on the way back only, once per return.
-    if (m_Direction == eDirection::Left && X() < -0.45f * m_RectSizeDelta.x && m_OnEndPointReachedListerners <= 0) {
+    // The way back is the return glide's; the end point counts once per return, when it lands.
+}
+
+engine::Routine MotorController::returnSequence() {
+    co_await engine::Seconds{k_ReturnPause};
+    const float from = X();
+    const float to = -0.5f * m_RectSizeDelta.x;
+    const float time = std::max(0.3f, std::abs(to - from) / k_ReturnSpeed);
+    for (float t = 0; t < time;) {
+        co_await engine::NextFrame{};
+        t = std::min(time, t + engine::Time::deltaTime());
+        const float k = t / time;
+        const float eased = k * k * (3.f - 2.f * k);
+        if (auto* c = carriage()) c->transform().setLocalPosition({from + (to - from) * eased, 0, c->transform().localPosition().z});
+    }
+    if (m_OnEndPointReachedListerners <= 0) {
         ++m_OnEndPointReachedListerners;
         OnEndPointReachedListerners.raise();
     }

@@ -36,6 +36,9 @@ public:
     static constexpr float k_GrabMassFactor = 5.f;
     static constexpr float k_OpenTime = 0.25f;
     static constexpr float k_RopeBelowCarriage = 0.26f;
+    // The lift starts gently and reaches full speed after this long, so a held egg is not
+    // shaken out by the first pull.
+    static constexpr float k_LiftRampTime = 0.6f;
 
     engine::Ref<engine::LineDrawer> m_RopeLine;
     engine::Ref<engine::GameObject> m_LeftClaw, m_RightClaw;
@@ -86,8 +89,14 @@ private:
     void holdOpen(bool i_Hold);
     void grip(float i_Factor = 1.f);
     void setRopeLength(float i_Length);
+    // From the grab to the release the claw hangs rigidly under the carriage: it is steered to
+    // the rope's end instead of swinging behind on the way back.
+    void carry(bool i_Carry);
+    void followCarriage();
 
     float m_Length = 1;
+    bool m_Carrying = false;
+    float m_LiftTime = 0;
     engine::RoutineHandle m_GrabSequence;
     engine::RoutineHandle m_OpenSequence;
 };
@@ -109,6 +118,10 @@ public:
     void Move(int i_Direction);
     // On pilot, slides to the left end over i_Time seconds.
     void OnStart(float i_Time);
+    // The way back after a catch: a smooth glide to the drop point over the chute (starting and
+    // stopping gently so a held egg stays in), then the end point is reached.
+    static constexpr float k_ReturnPause = 0.25f;
+    static constexpr float k_ReturnSpeed = 2.5f;  // rig units a second, on average
     float X() const;
     void SetRef();
 
@@ -119,6 +132,8 @@ protected:
 private:
     void move(int i_Direction);
     engine::Routine slideSequence(float i_Time);
+    engine::Routine returnSequence();
+    engine::RoutineHandle m_Return;
     engine::GameObject* carriage() const;
 };
 

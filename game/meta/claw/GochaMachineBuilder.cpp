@@ -169,7 +169,7 @@ GameObject* buildClawHalf(GameObject* i_Rig, const std::string& i_Name, Vec2 i_H
     body->gravityScale = 2.f;
     const float s = -i_Side;  // mirror: the left half reaches out to -x
     const std::vector<std::pair<Vec2, Vec2>> bars = {
-        {{0, 0}, {-0.30f * s, -0.28f}}, {{-0.30f * s, -0.28f}, {-0.22f * s, -0.62f}}, {{-0.22f * s, -0.62f}, {-0.10f * s, -0.68f}}};
+        {{0, 0}, {-0.26f * s, -0.28f}}, {{-0.26f * s, -0.28f}, {-0.18f * s, -0.62f}}, {{-0.18f * s, -0.62f}, {-0.06f * s, -0.68f}}};
     const float thickness[3] = {0.10f, 0.09f, 0.07f};
     for (size_t i = 0; i < bars.size(); ++i) {
         const auto pts = bar(bars[i].first, bars[i].second, thickness[i]);
@@ -274,7 +274,7 @@ Rig buildRig(GameObject* i_Parent) {
     const float spacing = 0.6f;
     int index = 0;
     for (int i = 0; i < 7; ++i) buildEgg(rig, index++, {-0.95f + spacing * static_cast<float>(i), bottomY});
-    for (int i : {0, 2, 4}) buildEgg(rig, index++, {-0.95f + spacing * (static_cast<float>(i) + 0.5f), bottomY + 0.5f});
+    for (int i : {1, 4}) buildEgg(rig, index++, {-0.95f + spacing * (static_cast<float>(i) + 0.5f), bottomY + 0.5f});
 
     // The rail and the carriage.
     GameObject* rail = rigObject(rig, "Rail", {0, L::k_RailY});

@@ -58,6 +58,28 @@ void ScreenGochaMachine::SetRef() {
     }
 }
 
+std::vector<engine::Vec2> ScreenGochaMachine::heapPositions() const {
+    // The eggs of the lowest row keep their places; the ones above go to dips of that row picked
+    // at random, so the prizes worth aiming at lie elsewhere every time.
+    std::vector<engine::Vec2> out = m_EggsPosition;
+    if (out.empty()) return out;
+    float floorY = out[0].y;
+    for (engine::Vec2 p : out) floorY = std::min(floorY, p.y);
+    std::vector<float> row;
+    for (engine::Vec2 p : out)
+        if (p.y < floorY + 0.1f) row.push_back(p.x);
+    std::sort(row.begin(), row.end());
+    std::vector<float> dips;
+    for (size_t i = 1; i < row.size(); ++i) dips.push_back((row[i - 1] + row[i]) * 0.5f);
+    for (engine::Vec2& p : out) {
+        if (p.y < floorY + 0.1f || dips.empty()) continue;
+        const size_t pick = static_cast<size_t>(engine::Random::range(0, static_cast<int>(dips.size())));
+        p.x = dips[pick];
+        dips.erase(dips.begin() + static_cast<std::ptrdiff_t>(pick));
+    }
+    return out;
+}
+
 void ScreenGochaMachine::SetTicket(int i_Ticket) {
     Ticket = i_Ticket;
     OnRefreshTickets.raise();
@@ -78,10 +100,14 @@ void ScreenGochaMachine::OpenGochaMachine() {
     stopRoutine(m_PopupSequence);
     // Every position gets a fresh random key; the eggs take the positions in key order.
     std::vector<std::pair<float, engine::Vec2>> keyed;
-    for (engine::Vec2 p : m_EggsPosition) keyed.emplace_back(engine::Random::value(), p);
+    for (engine::Vec2 p : heapPositions()) keyed.emplace_back(engine::Random::value(), p);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < m_Eggs.size() && i < keyed.size(); ++i)
-        if (auto* egg = m_Eggs[i].get()) egg->Init(keyed[i].second);
+    // Each egg also lands a little off its place, so no two heaps lie quite the same; the
+    // offsets come from the game's random source, so a seed replays the same heap.
+    for (size_t i = 0; i < m_Eggs.size() && i < keyed.size(); ++i) {
+        const engine::Vec2 offset{engine::Random::range(-k_EggJitter, k_EggJitter), 0.f};
+        if (auto* egg = m_Eggs[i].get()) egg->Init(keyed[i].second + offset);
+    }
     refreshPlayButtons();
     m_TimerUpdate = 0;
     Open();

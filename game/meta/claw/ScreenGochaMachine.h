@@ -32,6 +32,7 @@ public:
     static const char* RewardTypeName(RewardType i_Type);
     static constexpr float k_RefillStep = 0.4f;    // seconds between refill steps while shown
     static constexpr float k_FailDelay = 1.5f;     // real seconds after the claw opened
+    static constexpr float k_EggJitter = 0.03f;    // rig units each egg may land off its place
     static constexpr float k_NotifyStep = 1.f;     // seconds between refill checks while closed
     static constexpr int k_MaxOffers = 999;
 
@@ -95,6 +96,7 @@ private:
     void onEggCatched(GochaEggs* i_Egg);
     void onCatchReleased();
     void refreshPlayButtons();
+    std::vector<engine::Vec2> heapPositions() const;
     void startPlay();
     engine::Routine failSequence();
     engine::Routine waitRewardScreenClose(RewardType i_RewardType);
