@@ -10,11 +10,16 @@ PACKAGES=(
   openssl fonts-droid-fallback
   clang-14 libc++-14-dev libc++abi-14-dev
   libclang-rt-14-dev
+  emscripten chromium tcl openssl
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The web page's browser test runs on node and installs playwright-core with npm; a node that
+# brings its own npm needs no Debian one.
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
 if [ ${#missing[@]} -eq 0 ]; then
   echo "All build packages are installed."
   exit 0

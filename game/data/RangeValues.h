@@ -62,10 +62,6 @@ inline std::string detail::rangeText(const char* i_Type, const std::string& i_Mi
 
 }  // namespace VN::Game::Extensions
 
-#include <charconv>
+#include "engine/core/NumberText.h"
 
-inline std::string VN::Game::Extensions::detail::numberText(float i_Value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, i_Value);
-    return std::string(buffer, result.ptr);
-}
+inline std::string VN::Game::Extensions::detail::numberText(float i_Value) { return engine::ShortestText(i_Value); }

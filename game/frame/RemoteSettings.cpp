@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "game/frame/AnalyticsEvents.h"
 #include "game/frame/Assets.h"
 #include "game/frame/GameConfig.h"
@@ -16,11 +17,7 @@ std::string valueText(const FirebaseRemoteConfigBase::ConfigValue& i_Value) {
     struct Visitor {
         std::string operator()(bool v) const { return v ? "True" : "False"; }
         std::string operator()(int v) const { return std::to_string(v); }
-        std::string operator()(float v) const {
-            char buffer[32];
-            const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-            return std::string(buffer, result.ptr);
-        }
+        std::string operator()(float v) const { return engine::ShortestText(v); }
         std::string operator()(const std::string& v) const { return v; }
     };
     return std::visit(Visitor{}, i_Value);

@@ -312,7 +312,10 @@ Routine Field::startTryMergeSequence(Ref<Cell> i_Cell, bool i_IsItem) {
                     Cell* cell = m_TemplatesData.Cell(m_CellsParent.get());
                     cell->transform().setLocalPosition(GetPosition(x, k_FieldSize + k));
                     cell->transform().setLocalRotation(0);
-                    cell->Init(m_Random.rangeInclusive(lo, hi), settings().CellCoinChance.Value(m_Random), {x, k_FieldSize + k});
+                    // Two draws, so their order is spelled out: argument order differs between compilers.
+                    const bool coin = settings().CellCoinChance.Value(m_Random);
+                    const int index = m_Random.rangeInclusive(lo, hi);
+                    cell->Init(index, coin, {x, k_FieldSize + k});
                     m_Cells.emplace_back(cell);
                     cell->StartSpawnFallAnimation({x, n + k});
                 }

@@ -51,6 +51,10 @@ SdlAudioOutput::~SdlAudioOutput() {
     if (m_AudioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void SdlAudioOutput::setPaused(bool i_Paused) {
+    if (m_Device != 0) SDL_PauseAudioDevice(m_Device, i_Paused ? 1 : 0);
+}
+
 double SdlAudioOutput::queuedSeconds() const {
     if (m_Device == 0) return 0;
     return double(SDL_GetQueuedAudioSize(m_Device)) / double(sizeof(float)) / m_Config.sampleRate;

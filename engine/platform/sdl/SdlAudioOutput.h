@@ -28,6 +28,8 @@ public:
 
     // Mixes and queues just enough samples to keep the lead; main thread, once per frame.
     void pump();
+    // Holds the device (what is queued stays queued) while the app is in the background.
+    void setPaused(bool i_Paused);
 
     bool hasDevice() const { return m_Device != 0; }
     int sampleRate() const { return m_Config.sampleRate; }

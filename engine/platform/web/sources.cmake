@@ -1,0 +1,20 @@
+# The web page's backends. Included by the top-level CMakeLists when building with emscripten,
+# after the other engine source lists: every desktop-only source listed here leaves the engine and
+# its browser counterpart takes its place. A new platform service adds its desktop file to
+# ENGINE_DESKTOP_ONLY_SOURCES and its browser file to ENGINE_PLATFORM_WEB_SOURCES.
+set(ENGINE_DESKTOP_ONLY_SOURCES
+)
+set(ENGINE_DESKTOP_ONLY_LIBS
+)
+set(ENGINE_PLATFORM_WEB_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/WebFetch.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WebHost.cpp
+)
+
+if(ENGINE_DESKTOP_ONLY_SOURCES)
+  list(REMOVE_ITEM ENGINE_SERVICES_SOURCES ${ENGINE_DESKTOP_ONLY_SOURCES})
+endif()
+if(ENGINE_DESKTOP_ONLY_LIBS)
+  list(REMOVE_ITEM ENGINE_SERVICES_LIBS ${ENGINE_DESKTOP_ONLY_LIBS})
+endif()
+list(APPEND ENGINE_SERVICES_SOURCES ${ENGINE_PLATFORM_WEB_SOURCES})
