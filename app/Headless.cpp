@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/AdsScript.h"
+#include "app/DevCashClient.h"
 #include "app/GameApp.h"
 #include "app/Script.h"
 #include "app/TextNumbers.h"
@@ -81,6 +82,10 @@ public:
         // Also without a file: "until" listens to the events.
         m_Trace.connectAll();
         m_Trace.setObserver([this](const std::string& i_Event, const nlohmann::ordered_json& i_Args) { observe(i_Event, i_Args); });
+        if (!m_Options.devCash.empty()) {
+            std::string error;
+            if (auto settings = parseDevCash(m_Options.devCash, error)) InstallDevCashClient(*settings);
+        }
 
         int status = 0;
         for (const ScriptCommand& c : commands) {
@@ -109,6 +114,8 @@ public:
         if (!m_Trace.close() && status == 0) status = 1;
         if (m_Trace.failed()) std::cerr << "cannot write the trace file '" << engine::Log::printable(m_Options.trace) << "'\n";
         m_App.reset();
+        // The development client belongs to this run only.
+        if (!m_Options.devCash.empty()) VarnokSDKSlim::Tamro::PPWrapper::SetClient(nullptr);
         return status;
     }
 
@@ -155,7 +162,7 @@ private:
         }
         text.resize(static_cast<size_t>(in.gcount()));
         ScriptError error;
-        auto parsed = parseScript(text, {"claim", "ads", "clock", "hold", "until", "type", "offer", "language"}, error);
+        auto parsed = parseScript(text, {"claim", "ads", "clock", "hold", "devcash", "until", "type", "offer", "language"}, error);
         if (!parsed) {
             std::cerr << shownName << (error.line > 0 ? ":" + std::to_string(error.line) : std::string()) << ": "
                       << engine::Log::printable(error.reason) << '\n';
@@ -287,6 +294,7 @@ private:
             o_Error = "offer needs a reward moment: offer LevelUp (or PassLevel, Combo, FlyPP, DailyClaim, Gocha, Progresspp, Task, ...)";
             return false;
         }
+        if (!c.words.empty() && c.words[0] == "devcash") return ApplyDevCashScriptCommand(c.words, o_Error);
         int amount = 0;
         const bool cash = c.words.size() == 3 && c.words[2] == "cash";
         if ((c.words.size() != 2 && !cash) || !parseWhole(c.words[1], amount) || amount < 1) {

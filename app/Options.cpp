@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include "app/DevCashClient.h"
 #include "app/TextNumbers.h"
 
 
@@ -29,7 +30,9 @@ std::string usageText() {
            "  --buy-boosters       simulate: buy boosters with coins when the shop opens\n"
            "  --loading-screen     headless: start on the loading screen, as the window does\n"
            "  --cash-panels        development: the cash-out client's own panels instead of the game's cash screens\n"
-           "  --cash-panels-multi  the same with the choice of several cash-out targets\n";
+           "  --cash-panels-multi  the same with the choice of several cash-out targets\n"
+           "  --dev-cash SPEC      headless, development: a stand-in cash service that is open and\n"
+           "                       grants CENTS per offer (open, open:CENTS[:free|video]) or closed\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std::string& o_Error) {
@@ -89,6 +92,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             o.cashPanelsMulti = true;
         } else if (a == "--trace") {
             if (!value(o.trace)) return std::nullopt;
+        } else if (a == "--dev-cash") {
+            if (!value(o.devCash)) return std::nullopt;
+            std::string error;
+            if (!parseDevCash(o.devCash, error)) {
+                o_Error = error;
+                return std::nullopt;
+            }
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             const auto x = v.find('x');
@@ -145,8 +155,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             return std::nullopt;
         }
     }
-    if (!o.headless && (o.frames >= 0 || !o.screenshot.empty() || !o.script.empty() || !o.trace.empty())) {
-        o_Error = "--frames, --screenshot, --script and --trace need --headless";
+    if (!o.headless && (o.frames >= 0 || !o.screenshot.empty() || !o.script.empty() || !o.trace.empty() || !o.devCash.empty())) {
+        o_Error = "--frames, --screenshot, --script, --trace and --dev-cash need --headless";
         return std::nullopt;
     }
     return o;

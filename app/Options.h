@@ -19,6 +19,7 @@ struct Options {
     std::string trace;           // headless: write game events here, one JSON object a line
     bool cashPanels = false;     // development: the cash-out client's own panels
     bool cashPanelsMulti = false;  // ... with the choice of several targets
+    std::string devCash;         // headless: a development cash client ("open:150:video", "closed"); empty: none
     int width = 540;
     int height = 960;
     int windowFrames = -1;       // window: close after this many frames (-1: when the player does)

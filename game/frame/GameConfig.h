@@ -19,6 +19,7 @@
 #include "game/frame/SingletonRecord.h"
 #include "game/frame/cash/CashOutData.h"
 #include "game/frame/ads/AdsMediation.h"
+#include "game/frame/cash/PPProgressionWinData.h"
 
 namespace VarnokSDKSlim {
 
@@ -345,6 +346,8 @@ struct GameConfig : GameConfigBase, SingletonRecord<GameConfig> {
     ::VarnokSDKSlim::FadeData FadeData;
     CellAnimationSettings CellAnimations;
     ::VarnokSDKSlim::Tamro::CashOutData CashOut;
+    // The win progression's steps.
+    Tamro::PPProgressionWinData PPProgressionWin;
 };
 
 struct MaterialData {};

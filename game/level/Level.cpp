@@ -1,6 +1,7 @@
 #include "game/level/Level.h"
 
 #include "game/backdrop/Backdrop.h"
+#include "game/level/LevelCash.h"
 #include "game/level/LevelInterface.h"
 #include "game/frame/SplashScreenManager.h"
 #include "game/level/StartScreens.h"
@@ -157,6 +158,7 @@ LevelObjects BuildLevel(engine::Scene& i_Scene) {
 
     InterfaceObjects ui = BuildInterface(canvasObject, gameManager);
     congratulations->m_ScreenCongratulationCoins = ui.congratulationCoins;
+    ConnectCash(ui, congratulations);
 
     i_Scene.endLoad();
     return out;

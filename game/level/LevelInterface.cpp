@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ui/UiBuilders.h"
+#include "game/level/LevelCash.h"
 #include "game/frame/GameConfig.h"
 #include "game/frame/GameManager.h"
 #include "game/frame/MenuManager.h"
@@ -495,6 +496,9 @@ InterfaceObjects BuildInterface(GameObject* i_Canvas, VarnokSDKSlim::GameManager
     out.congratulationCoins = buildCongratulationCoins(popups, coinFlightTarget);
     VN::Game::Meta::Gocha::BuildGochaMachine(popups, screens->find("ScreenGame")->find("Root"), coinFlightTarget);
     buildSettingsPanel(i_Canvas, gear);
+    const CashInterfaceObjects cash = BuildCashInterface(screens->find("ScreenTop")->find("TopBar"), screens->find("ScreenGame")->find("Root"), popups, i_Canvas, flights);
+    out.congratulationPayPal = cash.congratulationPayPal;
+    out.flyGift = cash.flyGift;
     // One registry over both groups of screens.
     GameObject* registry = fullScreen(i_Canvas, "MenuScreensRefs");
     screens->setParent(registry);

@@ -14,6 +14,8 @@ class GameManager;
 
 namespace VN::Game::UI {
 class ScreenCongratulationCoins;
+class ScreenCongratulationPayPal;
+class PPFlyGift;
 }
 
 namespace VN::Game::Level {
@@ -21,6 +23,8 @@ namespace VN::Game::Level {
 struct InterfaceObjects {
     engine::Ref<engine::RectTransform> coinCounterIcon;
     engine::Ref<VN::Game::UI::ScreenCongratulationCoins> congratulationCoins;
+    engine::Ref<VN::Game::UI::ScreenCongratulationPayPal> congratulationPayPal;
+    engine::Ref<VN::Game::UI::PPFlyGift> flyGift;
 };
 
 InterfaceObjects BuildInterface(engine::GameObject* i_Canvas, VarnokSDKSlim::GameManager* i_GameManager);

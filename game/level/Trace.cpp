@@ -12,6 +12,9 @@
 #include "game/frame/StorageManager.h"
 #include "game/cashout_client/QxLog.h"
 #include "game/frame/cash/PPWrapper.h"
+#include "game/frame/cash/PPWrapper.h"
+#include "game/managers/CongratulationManager.h"
+#include "game/ui/PPFlyGift.h"
 #include "game/managers/HealthManager.h"
 #include "game/managers/ScoreManager.h"
 #include "game/objects/Cell.h"
@@ -129,6 +132,13 @@ void Trace::connectAll() {
 
     // The cash-out client's flow and the balance.
     m_Connections += QxNS::QxLog::TraceListeners.connect([this](const std::string& e, const ordered_json& a) { write(e, a); });
+    // Cash: every offer looked up, granted or refused, and every balance change.
+    m_Connections += VN::Game::Managers::CongratulationManager::CashOfferListeners.connect(
+        [this](const std::string& i_Entry, int i_Amount, bool i_Free, const std::string& i_Refused) {
+            if (i_Refused.empty()) write("CashOffer", {{"entry", i_Entry}, {"amount", i_Amount}, {"free", i_Free}});
+            else write("CashOffer", {{"entry", i_Entry}, {"refused", i_Refused}});
+        });
+    m_Connections += VN::Game::UI::PPFlyGift::FlightStartedListeners.connect([this](bool i_IsLeft) { write("PPFlyGift", {{"IsLeft", i_IsLeft}}); });
     m_Connections += VarnokSDKSlim::Tamro::PPWrapper::OnBalanceChange.connect(
         [this] { write("OnBalanceChange", {{"cash", VarnokSDKSlim::Tamro::PPWrapper::GetCashBalance()}}); });
 
@@ -161,6 +171,7 @@ void Trace::snapshot() {
     a["tickets"] = VarnokSDKSlim::StorageManager::Instance()->TicketStashCount();
     a["cash"] = VarnokSDKSlim::Tamro::PPWrapper::GetCashBalance();
     a["cashWork"] = VarnokSDKSlim::Tamro::PPWrapper::IsWork();
+    a["ppWinProgression"] = VarnokSDKSlim::StorageManager::Instance()->PPWinProgresssion();
     write("Board", a);
 }
 

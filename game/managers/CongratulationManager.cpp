@@ -3,6 +3,8 @@
 #include "game/frame/AdsManager.h"
 #include "game/frame/GameConfig.h"
 #include "game/objects/Field.h"
+#include "game/ui/CongratulationCoins.h"
+#include "game/ui/CongratulationPayPal.h"
 #include "game/ui/MenuScreenBaseV2.h"
 
 namespace VN::Game::Managers {
@@ -15,10 +17,20 @@ void CongratulationManager::onEnable() {
         [this](int c, bool i, int m, int o, int n) { fieldMergeFinishedCallback(c, i, m, o, n); });
 }
 
+bool CongratulationManager::cashReady(PPEntries i_Entry) {
+    // While the feature is inactive nothing cash is looked up or reported.
+    if (!PPWrapper::IsWork()) return false;
+    if (VarnokSDKSlim::AdsManager::Instance()->IsRewardVideoLoaded()) return true;
+    CashOfferListeners.raise(VarnokSDKSlim::Tamro::PPEntriesName(i_Entry), -1, false, "no video");
+    return false;
+}
+
 bool CongratulationManager::lookUp(PPEntries i_Entry) {
     const VarnokSDKSlim::Tamro::PPResult& result = PPWrapper::GetCashCollectValue(i_Entry);
     s_LastPayPal = result.CashCollectAmount;
     s_IsPPFree = result.IsFree;
+    const std::string reason = s_LastPayPal > 0 ? "" : (s_LastPayPal < 0 ? "no amount" : "amount 0");
+    CashOfferListeners.raise(VarnokSDKSlim::Tamro::PPEntriesName(i_Entry), s_LastPayPal, s_IsPPFree, reason);
     return s_LastPayPal > 0;
 }
 
@@ -26,12 +38,14 @@ void CongratulationManager::fieldMergeFinishedCallback(int i_Combo, bool, int i_
     const int minCombo = VarnokSDKSlim::GameConfig::Instance()->Settings.CongratulationCoinsData.MinCombo;
     if (!(i_MaxMergeCount > 4 || i_NewMaxIndex > i_OldMaxIndex || i_Combo >= minCombo)) return;
     s_LastCombo = i_Combo;
-    if (PPWrapper::IsWork() && VarnokSDKSlim::AdsManager::Instance()->IsRewardVideoLoaded()) {
+    const PPEntries entry = i_NewMaxIndex > i_OldMaxIndex ? PPEntries::LevelUp : (i_MaxMergeCount < 5 ? PPEntries::PassLevel : PPEntries::Combo);
+    if (cashReady(entry)) {
         s_LastPayPal = -1;
-        const PPEntries entry = i_NewMaxIndex > i_OldMaxIndex ? PPEntries::LevelUp : (i_MaxMergeCount < 5 ? PPEntries::PassLevel : PPEntries::Combo);
         lookUp(entry);
         if (s_LastPayPal > 0)
             if (auto* cash = m_ScreenCongratulationPayPal.get()) {
+                cash->ShowGift(false);
+                cash->SetDelayToDefault();
                 cash->Open();
                 return;
             }
@@ -39,12 +53,23 @@ void CongratulationManager::fieldMergeFinishedCallback(int i_Combo, bool, int i_
     if (auto* coins = m_ScreenCongratulationCoins.get()) coins->Open();
 }
 
-void CongratulationManager::showReward(bool, PPEntries i_PPEntries) {
-    if (!PPWrapper::IsWork() || !VarnokSDKSlim::AdsManager::Instance()->IsRewardVideoLoaded()) return;
+void CongratulationManager::showReward(bool i_IsGift, PPEntries i_PPEntries) {
+    if (!cashReady(i_PPEntries)) return;
     if (!lookUp(i_PPEntries) || s_LastPayPal <= 0) return;
-    if (auto* cash = m_ScreenCongratulationPayPal.get()) cash->Open();
+    if (auto* cash = m_ScreenCongratulationPayPal.get()) {
+        cash->ShowGift(i_IsGift);
+        cash->ClearDelayToOpen();
+        cash->Open();
+    }
 }
 
-void CongratulationManager::InitTask() { lookUp(PPEntries::Task); }
+void CongratulationManager::InitTask() {
+    if (PPWrapper::IsWork()) {
+        lookUp(PPEntries::Task);
+        return;
+    }
+    s_LastPayPal = -1;
+    s_IsPPFree = false;
+}
 
 }  // namespace VN::Game::Managers

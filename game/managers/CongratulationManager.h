@@ -1,12 +1,15 @@
 #pragma once
 // Decides after every tap sequence whether it earned a reward screen, and which one.
+#include <string>
+
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/cash/PPWrapper.h"
 
 namespace VN::Game::UI {
 class ScreenCongratulationCoins;
-class MenuScreenBaseV2;
+class ScreenCongratulationPayPal;
 }  // namespace VN::Game::UI
 
 namespace VN::Game::Managers {
@@ -17,13 +20,18 @@ public:
     static inline int s_LastPayPal = 0;
     static inline bool s_IsPPFree = false;
 
+    // Every cash lookup: the entry by its PPEntries name, then the amount and whether it is free
+    // when granted, or the amount (0 or less) and why it was refused.
+    static inline engine::Event<std::string, int, bool, std::string> CashOfferListeners;
+
     engine::Ref<VN::Game::UI::ScreenCongratulationCoins> m_ScreenCongratulationCoins;
     // The cash screen comes with the cash feature; without it the coins screen stands alone.
-    engine::Ref<VN::Game::UI::MenuScreenBaseV2> m_ScreenCongratulationPayPal;
+    engine::Ref<VN::Game::UI::ScreenCongratulationPayPal> m_ScreenCongratulationPayPal;
 
     void fieldMergeFinishedCallback(int i_Combo, bool i_IsItem, int i_MaxMergeCount, int i_OldMaxIndex, int i_NewMaxIndex);
     void showReward(bool i_IsGift, VarnokSDKSlim::Tamro::PPEntries i_PPEntries);
-    void ShowFlyGift() { showReward(false, VarnokSDKSlim::Tamro::PPEntries::FlyPP); }
+    // The gift's offer comes with the gift headline.
+    void ShowFlyGift() { showReward(true, VarnokSDKSlim::Tamro::PPEntries::FlyPP); }
     void ShowDailyReward() { showReward(false, VarnokSDKSlim::Tamro::PPEntries::DailyClaim); }
     void ShowPPWinProgression() { showReward(false, VarnokSDKSlim::Tamro::PPEntries::Progresspp); }
     void InitTask();
@@ -32,6 +40,8 @@ protected:
     void onEnable() override;
 
 private:
+    // The feature is active and a video is loaded; reports the refusal when only the video is missing.
+    bool cashReady(VarnokSDKSlim::Tamro::PPEntries i_Entry);
     bool lookUp(VarnokSDKSlim::Tamro::PPEntries i_Entry);
 };
 

@@ -68,23 +68,38 @@ void CoinEarnIcon::Init(int i_CoinCost, float i_Time) {
 }
 
 void CoinEarnIcon::onEnable() {
-    // A reset cancels every reward still in flight.
-    m_Connections += VarnokSDKSlim::GameManagerV1::GameManagerBase::OnGameReset.connect([this] { engine::destroy(&gameObject()); });
+    // A reset ends every flight; the player already took these rewards, so what is still in the
+    // air is credited as the icons go.
+    m_Connections += VarnokSDKSlim::GameManagerV1::GameManagerBase::OnGameReset.connect([this] {
+        credit();
+        engine::destroy(&gameObject());
+    });
 }
 
 void CoinEarnIcon::onDestroy() {
     m_TweenMove.kill();
     m_ScaleAndMove.kill();
     m_ClaimV3Tweens.kill();
+    credit();
+}
+
+void CoinEarnIcon::Land(int i_CoinCost) {
+    m_CoinCost = i_CoinCost;
+    arrive();
 }
 
 void CoinEarnIcon::arrive() {
     if (isDestroyed()) return;
-    if (m_CoinCost > 0) {
-        if (m_Type == eType::Coins) VN::Game::Managers::CoinManager::Instance().AddCoin(m_CoinCost);
-        else if (s_AddCash) s_AddCash(m_CoinCost);
-    }
+    credit();
     engine::destroy(&gameObject());
+}
+
+void CoinEarnIcon::credit() {
+    if (m_Credited) return;
+    m_Credited = true;
+    if (m_CoinCost <= 0) return;
+    if (m_Type == eType::Coins) VN::Game::Managers::CoinManager::Instance().AddCoin(m_CoinCost);
+    else if (s_AddCash) s_AddCash(m_CoinCost);
 }
 
 }  // namespace VN::Game::UI::CoinEarn

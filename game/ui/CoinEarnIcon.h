@@ -30,6 +30,8 @@ public:
     float ClaimV4Animation(int i_CoinCost);
     // Flies straight to the local origin over i_Time real seconds, crediting i_CoinCost on arrival.
     void Init(int i_CoinCost, float i_Time);
+    // Credits i_CoinCost at once and removes the icon, without a flight.
+    void Land(int i_CoinCost);
 
 protected:
     void onEnable() override;
@@ -37,6 +39,9 @@ protected:
 
 private:
     void arrive();
+    // Credits m_CoinCost once, on landing or when the icon goes away before it lands.
+    void credit();
+    bool m_Credited = false;
 };
 
 }  // namespace VN::Game::UI::CoinEarn

@@ -175,14 +175,16 @@ TEST_F(RewardScene, CashIconsCreditThroughTheCashSeamOnly) {
     }
 }
 
-TEST_F(RewardScene, GameResetDestroysIconsInFlightWithoutCredit) {
+TEST_F(RewardScene, GameResetCreditsWhatIsStillInFlight) {
+    // The player already took these rewards: a reset ends the flights but pays them.
     struct Case {
         const char* name;
         void (*launch)(CoinEarnIcon&);
+        int credit;
     };
     const Case cases[] = {
-        {"claim flight", [](CoinEarnIcon& i_Icon) { i_Icon.ClaimV4Animation(5); }},
-        {"board coin flight", [](CoinEarnIcon& i_Icon) { i_Icon.Init(1, 0.5f); }},
+        {"claim flight", [](CoinEarnIcon& i_Icon) { i_Icon.ClaimV4Animation(5); }, 5},
+        {"board coin flight", [](CoinEarnIcon& i_Icon) { i_Icon.Init(1, 0.5f); }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,8 +196,28 @@ TEST_F(RewardScene, GameResetDestroysIconsInFlightWithoutCredit) {
         ASSERT_EQ(iconsUnderTarget(), 1);
         VarnokSDKSlim::GameManagerV1::GameManagerBase::OnGameReset.raise();
         EXPECT_EQ(iconsUnderTarget(), 0);
+        EXPECT_EQ(m_Landings, (std::vector<std::pair<int, int>>{{0, c.credit}}));
         seconds(1.0);
-        EXPECT_TRUE(m_Landings.empty());
+        EXPECT_EQ(m_Landings.size(), 1u) << "credited once, not again when the flight would have ended";
+    }
+}
+
+TEST_F(RewardScene, AClaimCutShortStillPaysItsWholeAmount) {
+    // Hiding the panel (a reset closes its screen) stops the spawning; what no icon carried yet is
+    // credited at once and the icons in the air are paid as they go.
+    for (double cutAfter : {0.0, 0.2, 0.7, 1.2}) {
+        SCOPED_TRACE(cutAfter);
+        m_Spawned = 0;
+        m_Landings.clear();
+        m_Panel->gameObject().setActive(true);
+        const int balance = CoinManager::Instance().CoinCount();
+        m_Panel->StartEarnAnimation(103);
+        seconds(cutAfter);
+        m_Panel->gameObject().setActive(false);
+        VarnokSDKSlim::GameManagerV1::GameManagerBase::OnGameReset.raise();
+        seconds(2.0);
+        EXPECT_EQ(CoinManager::Instance().CoinCount(), balance + 103);
+        EXPECT_EQ(iconsUnderTarget(), 0);
     }
 }
 

@@ -15,6 +15,7 @@ namespace VarnokSDKSlim::Tamro {
 
 namespace {
 constexpr const char* k_PackageName = "com.varnok.mergeboard";
+bool s_Installed = false;
 }
 
 QxCashOutClient::QxCashOutClient() {
@@ -81,6 +82,9 @@ void QxCashOutClient::ShowCollectPanel(const std::string&, const QxNS::CanShowRe
 
 void InstallCashOutClient(engine::Scene& i_Scene, engine::SettingsStore* i_Store, const std::string& i_DataDir, bool i_UsePanels,
                           bool i_MultiTarget) {
+    // A client the host set up already (a development stand-in) stays in charge.
+    if (PPWrapper::Client()) return;
+    s_Installed = true;
     const engine::DataFolder folder(i_DataDir);
     QxNS::QxHost host;
     host.settings = QxNS::QxSettings::Load(folder, host.settingsError);
@@ -119,6 +123,8 @@ void InstallCashOutClient(engine::Scene& i_Scene, engine::SettingsStore* i_Store
 }
 
 void RemoveCashOutClient() {
+    if (!s_Installed) return;
+    s_Installed = false;
     AnalyticsManagerBase::CashSdkInit = nullptr;
     VN::Game::UI::CoinEarn::CoinEarnIcon::s_AddCash = nullptr;
     PPWrapper::SetClient(nullptr);
