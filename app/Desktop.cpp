@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/display/Display.h"
 #include "engine/platform/sdl/SdlAudioOutput.h"
+#include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/platform/sdl/SdlUrlOpener.h"
 #include "engine/platform/sdl/SdlWindowPlatform.h"
 #include "engine/services/DataFolderLock.h"
@@ -35,6 +36,7 @@ int runDesktop(const Options& i_Options) {
     window.height = i_Options.height;
     window.fontPath = VarnokSDKSlim::Assets::Path("fonts/DejaVuSans.ttf");
     window.boldFontPath = VarnokSDKSlim::Assets::Path("fonts/DejaVuSans-Bold.ttf");
+    engine::SdlRenderer::setFallbackFontPath(k_ChineseFontPath);
     auto platform = engine::SdlWindowPlatform::create(window);
     if (!platform) {
         std::cerr << "merge-game: the window could not be opened (try --headless)\n";
@@ -42,6 +44,8 @@ int runDesktop(const Options& i_Options) {
     }
     GameAppConfig config;
     config.dataDir = i_Options.dataDir.empty() ? engine::SettingsStore::defaultDataDir("merge-game") : i_Options.dataDir;
+    config.cashPanels = i_Options.cashPanels;
+    config.cashPanelsMulti = i_Options.cashPanelsMulti;
     config.seed = LaunchSeed(i_Options.seed);
     config.loadingScreen = true;
     // On the desktop the advert stand-in fills, so videos and their rewards can be played through.

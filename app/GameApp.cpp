@@ -15,6 +15,7 @@
 #include "engine/sdk/GameAnalytics.h"
 #include "engine/services/Audio.h"
 #include "engine/services/SettingsStore.h"
+#include "engine/services/WebRequests.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerInput.h"
@@ -29,6 +30,7 @@
 #include "engine/platform/ffmpeg/FfmpegVideoDecoder.h"
 #endif
 #include "game/frame/SoundManager.h"
+#include "game/frame/cash/QxCashOutClient.h"
 #include "game/level/StartScreens.h"
 #include "game/objects/Field.h"
 
@@ -73,6 +75,9 @@ GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, en
     engine::VideoPlayback::setFactory(engine::FfmpegVideoDecoder::factory(i_Config.threadedVideo));
 #endif
     m_Renderer = i_Renderer;
+    m_DataDir = i_Config.dataDir;
+    m_CashPanels = i_Config.cashPanels;
+    m_CashPanelsMulti = i_Config.cashPanelsMulti;
     startAdvertisingKit(i_Config);
     if (i_Config.loadingScreen) {
         // The loading screen is a level of its own; it asks for the main level and lets it in.
@@ -88,7 +93,14 @@ GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, en
     }
     newScene();
     m_Level = VN::Game::Level::BuildLevel(*m_Scene);
+    installCashOut();
     startSound();
+}
+
+void GameApp::installCashOut() {
+    const VarnokSDKSlim::GameConfig* gameConfig = VarnokSDKSlim::GameConfig::Instance();
+    VarnokSDKSlim::Tamro::InstallCashOutClient(*m_Scene, m_Store.get(), m_DataDir,
+                                               m_CashPanels || (gameConfig && gameConfig->CashOut.IsQxPanelsDebug), m_CashPanelsMulti);
 }
 
 void GameApp::newScene() {
@@ -105,6 +117,7 @@ void GameApp::switchToMainLevel() {
     engine::LevelLoading::setLoader(nullptr);
     newScene();
     m_Level = VN::Game::Level::BuildLevel(*m_Scene);
+    installCashOut();
     startSound();
     load->done = true;
     m_IsLoading = false;
@@ -136,6 +149,9 @@ void GameApp::startSound() {
 
 GameApp::~GameApp() {
     engine::LevelLoading::setLoader(nullptr);
+    // No answer may reach a client that is gone.
+    engine::WebRequests::instance().cancelAll();
+    VarnokSDKSlim::Tamro::RemoveCashOutClient();
     m_Scene.reset();
     // The kit outlives the game; nothing of this game may stay registered with it.
     engine::sdk::BasaltSDK::instance().reset();
@@ -151,6 +167,8 @@ void GameApp::feed(const std::vector<engine::InputEvent>& i_Events) {
 void GameApp::frame(double i_Seconds) {
     // The kit's callbacks arrive between frames, on this thread, in real time.
     engine::sdk::BasaltSDK::instance().update(static_cast<float>(i_Seconds));
+    // Finished web requests call back here, on this thread.
+    engine::WebRequests::instance().poll();
     m_Scene->frame(i_Seconds);
     retryUnsavedSettings(i_Seconds);
     if (m_PendingLevel && m_PendingLevel->allowSceneActivation) switchToMainLevel();

@@ -23,6 +23,9 @@ class Renderer;
 
 namespace app {
 
+// Debian's font with Chinese glyphs (fonts-droid-fallback), for texts the game's own font lacks.
+inline constexpr const char* k_ChineseFontPath = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+
 struct GameAppConfig {
     std::string dataDir;                 // settings and files
     std::optional<uint64_t> seed;        // seed of the random source
@@ -37,6 +40,9 @@ struct GameAppConfig {
     // Start on the loading screen, which loads the main level (the window); off: the main level
     // at once (headless runs and tests).
     bool loadingScreen = false;
+    // Development: the cash-out client's own panels are its interface instead of the game's bridge.
+    bool cashPanels = false;
+    bool cashPanelsMulti = false;  // with the choice of several targets
 };
 
 class GameApp {
@@ -83,6 +89,8 @@ private:
     // A fresh scene with its display and input, replacing the running one.
     void newScene();
     void switchToMainLevel();
+    // The cash-out client's object in the main level and the bridge's client.
+    void installCashOut();
     // Channels onto the output for the sound manager, the stored mute switches, then the music.
     void startSound();
     // A fresh advertising kit on the configured network (ads_network.json in the data folder
@@ -104,6 +112,9 @@ private:
     std::unique_ptr<engine::PointerInput> m_Input;
     VN::Game::Level::LevelObjects m_Level;
     engine::Renderer* m_Renderer = nullptr;
+    std::string m_DataDir;
+    bool m_CashPanels = false;
+    bool m_CashPanelsMulti = false;
     std::shared_ptr<MainLevelLoad> m_PendingLevel;
     bool m_IsLoading = false;
 };

@@ -1,11 +1,14 @@
 #include "app/Headless.h"
 
+#include <chrono>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "app/AdsScript.h"
 #include "app/DevCashClient.h"
@@ -15,10 +18,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/display/Display.h"
+#include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/platform/sdl/SdlSoftwarePlatform.h"
 #include "engine/services/DataFolderLock.h"
 #include "engine/services/Json.h"
 #include "engine/services/SettingsStore.h"
+#include "engine/services/WebRequests.h"
+#include "engine/ui/InputField.h"
+#include "game/cashout_client/QxLanguage.h"
+#include "game/frame/cash/PPWrapper.h"
+#include "game/ui/CoinEarnIcon.h"
 #include "game/frame/Assets.h"
 #include "game/frame/PackedDateTime.h"
 #include "game/frame/PlayerPrefs.h"
@@ -47,6 +56,8 @@ public:
         config.seed = m_Options.seed;
         config.screen = {m_Options.width, m_Options.height};
         config.loadingScreen = m_Options.loadingScreen;
+        config.cashPanels = m_Options.cashPanels;
+        config.cashPanelsMulti = m_Options.cashPanelsMulti;
         try {
             // Frames are only drawn when a picture is asked for.
             m_App = std::make_unique<GameApp>(config, nullptr);
@@ -67,8 +78,10 @@ public:
                 std::cerr << engine::Log::printable(error) << '\n';
                 return 2;
             }
-            m_Trace.connectAll();
         }
+        // Also without a file: "until" listens to the events.
+        m_Trace.connectAll();
+        m_Trace.setObserver([this](const std::string& i_Event, const nlohmann::ordered_json& i_Args) { observe(i_Event, i_Args); });
         if (!m_Options.devCash.empty()) {
             std::string error;
             if (auto settings = parseDevCash(m_Options.devCash, error)) InstallDevCashClient(*settings);
@@ -118,9 +131,14 @@ private:
         return frames >= k_Limit ? static_cast<int64_t>(k_Limit) : static_cast<int64_t>(frames);
     }
 
+    // While a web request is in flight a frame lasts at least its duration of wall time, so waits
+    // cover real network time and the requests' time-outs mean what they say.
     void step() {
+        const auto begin = std::chrono::steady_clock::now();
         m_App->frame(m_Options.dt);
         ++m_Frames;
+        if (engine::WebRequests::instance().inFlight() > 0)
+            std::this_thread::sleep_until(begin + std::chrono::duration<double>(m_Options.dt));
     }
 
     bool loadScript(std::vector<ScriptCommand>& o_Commands) {
@@ -144,7 +162,7 @@ private:
         }
         text.resize(static_cast<size_t>(in.gcount()));
         ScriptError error;
-        auto parsed = parseScript(text, {"claim", "ads", "clock", "hold", "devcash"}, error);
+        auto parsed = parseScript(text, {"claim", "ads", "clock", "hold", "devcash", "until", "type", "offer", "language"}, error);
         if (!parsed) {
             std::cerr << shownName << (error.line > 0 ? ":" + std::to_string(error.line) : std::string()) << ": "
                       << engine::Log::printable(error.reason) << '\n';
@@ -254,12 +272,36 @@ private:
         if (!c.words.empty() && c.words[0] == "ads") return ApplyAdsScriptCommand(c.words, o_Error);
         if (!c.words.empty() && c.words[0] == "clock") return moveClock(c, o_Error);
         if (!c.words.empty() && c.words[0] == "hold") return hold(c, o_Error);
-        if (!c.words.empty() && c.words[0] == "devcash") return ApplyDevCashScriptCommand(c.words, o_Error);
-        int amount = 0;
-        if (c.words.size() != 2 || !parseWhole(c.words[1], amount) || amount < 1) {
-            o_Error = "claim needs a whole number of coins above 0: claim N";
+        if (!c.words.empty() && c.words[0] == "until") return until(c, o_Error);
+        if (!c.words.empty() && c.words[0] == "type") return typeText(c, o_Error);
+        if (!c.words.empty() && c.words[0] == "language") {
+            // language en|zh: the cash-out panels' language.
+            if (c.words.size() != 2 || (c.words[1] != "en" && c.words[1] != "zh")) {
+                o_Error = "language needs en or zh: language zh";
+                return false;
+            }
+            QxNS::QxLanguage::SetLanguage(c.words[1] == "zh" ? QxNS::QX_LANGUAGE::zh : QxNS::QX_LANGUAGE::en);
+            return true;
+        }
+        if (!c.words.empty() && c.words[0] == "offer") {
+            // offer EVENT: asks the cash-out client for an offer at a reward moment, as the game would.
+            using VarnokSDKSlim::Tamro::PPEntries;
+            for (int i = 0; i <= static_cast<int>(PPEntries::Task) && c.words.size() == 2; ++i)
+                if (c.words[1] == VarnokSDKSlim::Tamro::PPEntriesName(static_cast<PPEntries>(i))) {
+                    VarnokSDKSlim::Tamro::PPWrapper::GetCashCollectValue(static_cast<PPEntries>(i));
+                    return true;
+                }
+            o_Error = "offer needs a reward moment: offer LevelUp (or PassLevel, Combo, FlyPP, DailyClaim, Gocha, Progresspp, Task, ...)";
             return false;
         }
+        if (!c.words.empty() && c.words[0] == "devcash") return ApplyDevCashScriptCommand(c.words, o_Error);
+        int amount = 0;
+        const bool cash = c.words.size() == 3 && c.words[2] == "cash";
+        if ((c.words.size() != 2 && !cash) || !parseWhole(c.words[1], amount) || amount < 1) {
+            o_Error = "claim needs a whole number above 0: claim N (coins) or claim N cash (cents)";
+            return false;
+        }
+        if (cash) return claimCash(amount, o_Error);
         if (!m_ClaimPanel) {
             // The counter's stand-in above the pop-ups, as the reward screens fly into it.
             engine::GameObject* icon = m_App->scene().find("CoinIconFlights");
@@ -307,9 +349,115 @@ private:
         return true;
     }
 
+    // Events written since the last "until" ended, for the next one to find.
+    void observe(const std::string& i_Event, const nlohmann::ordered_json& i_Args) {
+        if (m_Seen.size() >= k_SeenLimit) m_Seen.pop_front();
+        m_Seen.push_back({i_Event, i_Args});
+    }
+
+    static bool matches(const std::pair<std::string, nlohmann::ordered_json>& i_Seen, const std::string& i_Event, const std::string& i_Key,
+                        const std::string& i_Value) {
+        if (i_Seen.first != i_Event) return false;
+        if (i_Key.empty()) return true;
+        if (!i_Seen.second.is_object() || !i_Seen.second.contains(i_Key)) return false;
+        const auto& v = i_Seen.second[i_Key];
+        return v.is_string() ? v.get<std::string>() == i_Value : v.dump() == i_Value;
+    }
+
+    // until EVENT [KEY=VALUE] SECONDS: steps frames until the trace records the event (with that
+    // argument); fails after SECONDS of wall time.
+    bool until(const ScriptCommand& c, std::string& o_Error) {
+        const char* usage = "until needs an event, an optional KEY=VALUE and seconds of wall time up to 600: until EVENT [KEY=VALUE] SECONDS";
+        if (c.words.size() != 3 && c.words.size() != 4) {
+            o_Error = usage;
+            return false;
+        }
+        const std::string& event = c.words[1];
+        std::string key, value;
+        if (c.words.size() == 4) {
+            const size_t eq = c.words[2].find('=');
+            if (eq == std::string::npos || eq == 0) {
+                o_Error = usage;
+                return false;
+            }
+            key = c.words[2].substr(0, eq);
+            value = c.words[2].substr(eq + 1);
+        }
+        int seconds = 0;
+        if (!parseWhole(c.words.back(), seconds) || seconds < 1 || seconds > 600) {
+            o_Error = usage;
+            return false;
+        }
+        auto found = [&] {
+            for (const auto& seen : m_Seen)
+                if (matches(seen, event, key, value)) return true;
+            return false;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        bool ok = found();
+        while (!ok && !finishedFrames() && std::chrono::steady_clock::now() < deadline) {
+            m_Seen.clear();
+            step();
+            ok = found();
+        }
+        m_Seen.clear();
+        if (!ok) {
+            o_Error = "until: no " + event + (key.empty() ? "" : " with " + key + "=" + value) + " within " + std::to_string(seconds) + " s";
+            return false;
+        }
+        return true;
+    }
+
+    // type NAME TEXT...: presses a text field and types the rest of the line into it in place of
+    // what it held.
+    bool typeText(const ScriptCommand& c, std::string& o_Error) {
+        if (c.words.size() < 3) {
+            o_Error = "type needs a field and a text: type NAME TEXT";
+            return false;
+        }
+        auto position = m_App->pressablePosition(c.words[1]);
+        if (!position) {
+            o_Error = "no active object named '" + c.words[1] + "' to type into";
+            return false;
+        }
+        click(*position);
+        if (engine::GameObject* g = m_App->scene().find(c.words[1]))
+            if (auto* field = g->getComponent<engine::InputField>()) field->setText("");
+        std::string text;
+        for (size_t i = 2; i < c.words.size(); ++i) text += (i > 2 ? " " : "") + c.words[i];
+        engine::InputEvent e;
+        e.type = engine::InputEvent::eType::TextInput;
+        e.text = text;
+        m_App->feed({e});
+        step();
+        return true;
+    }
+
+    // claim N cash: pays N cents through a cash claim panel over the board.
+    bool claimCash(int i_Cents, std::string& o_Error) {
+        if (!m_CashClaimPanel) {
+            engine::GameObject* icon = m_App->scene().find("CoinIconFlights");
+            if (!icon) icon = m_App->scene().find("CoinIcon");
+            auto* canvas = m_App->level().canvas.get();
+            if (!icon || !canvas) {
+                o_Error = "the level has no counter to claim into";
+                return false;
+            }
+            m_CashClaimPanel = VN::Game::UI::BuildClaimPanel(&canvas->gameObject(), icon->getComponent<engine::RectTransform>());
+            m_CashClaimPanel->m_CoinEarnTemplate = [](engine::GameObject* i_Parent) {
+                auto* cashIcon = VN::Game::UI::BuildCoinEarnIcon(i_Parent);
+                cashIcon->m_Type = VN::Game::UI::CoinEarn::CoinEarnIcon::eType::PayPal;
+                return cashIcon;
+            };
+        }
+        m_CashClaimPanel->StartEarnAnimation(i_Cents);
+        return true;
+    }
+
     // Draws the current frame with the software renderer and writes it as PNG.
     bool screenshot(const std::string& i_Path) {
         if (!m_Software) {
+            engine::SdlRenderer::setFallbackFontPath(k_ChineseFontPath);
             m_Software = engine::SdlSoftwarePlatform::create({m_Options.width, m_Options.height}, VarnokSDKSlim::Assets::Path("fonts/DejaVuSans.ttf"),
                                                              VarnokSDKSlim::Assets::Path("fonts/DejaVuSans-Bold.ttf"));
             if (!m_Software) return false;
@@ -326,6 +474,9 @@ private:
     std::unique_ptr<GameApp> m_App;
     VN::Game::Level::Trace m_Trace;
     engine::Ref<VN::Game::UI::ClaimPanel> m_ClaimPanel;
+    engine::Ref<VN::Game::UI::ClaimPanel> m_CashClaimPanel;
+    static constexpr size_t k_SeenLimit = 4096;
+    std::deque<std::pair<std::string, nlohmann::ordered_json>> m_Seen;
     int64_t m_Frames = 0;
     std::string m_ScriptName;
 };

@@ -29,6 +29,8 @@ std::string usageText() {
            "  --failed-videos P    simulate: share of rewarded videos that fail, 0 to 1 (default 0)\n"
            "  --buy-boosters       simulate: buy boosters with coins when the shop opens\n"
            "  --loading-screen     headless: start on the loading screen, as the window does\n"
+           "  --cash-panels        development: the cash-out client's own panels instead of the game's cash screens\n"
+           "  --cash-panels-multi  the same with the choice of several cash-out targets\n"
            "  --dev-cash SPEC      headless, development: a stand-in cash service that is open and\n"
            "                       grants CENTS per offer (open, open:CENTS[:free|video]) or closed\n";
 }
@@ -83,6 +85,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             if (!value(o.screenshot)) return std::nullopt;
         } else if (a == "--script") {
             if (!value(o.script)) return std::nullopt;
+        } else if (a == "--cash-panels") {
+            o.cashPanels = true;
+        } else if (a == "--cash-panels-multi") {
+            o.cashPanels = true;
+            o.cashPanelsMulti = true;
         } else if (a == "--trace") {
             if (!value(o.trace)) return std::nullopt;
         } else if (a == "--dev-cash") {

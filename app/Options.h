@@ -17,6 +17,8 @@ struct Options {
     std::string screenshot;      // headless: write the last frame here
     std::string script;          // headless: replay commands from this file
     std::string trace;           // headless: write game events here, one JSON object a line
+    bool cashPanels = false;     // development: the cash-out client's own panels
+    bool cashPanelsMulti = false;  // ... with the choice of several targets
     std::string devCash;         // headless: a development cash client ("open:150:video", "closed"); empty: none
     int width = 540;
     int height = 960;

@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   xvfb xdotool gnuplot-nox python3
+  openssl fonts-droid-fallback
   clang-14 libc++-14-dev libc++abi-14-dev
   libclang-rt-14-dev
   emscripten chromium tcl openssl

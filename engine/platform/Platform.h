@@ -1,6 +1,7 @@
 #pragma once
 // What the game loop needs from the host: a renderer, input, a clock and frame pacing. Backends
 // (SDL window, headless SDL surface, null) implement it; only backends read real clocks.
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -19,9 +20,14 @@ inline constexpr int k_KeyLeft = 0x101;
 inline constexpr int k_KeyRight = 0x102;
 inline constexpr int k_KeyUp = 0x103;
 inline constexpr int k_KeyDown = 0x104;
+inline constexpr int k_KeyDelete = 127;
+inline constexpr int k_KeyHome = 0x105;
+inline constexpr int k_KeyEnd = 0x106;
 
 struct InputEvent {
-    enum class eType { PointerDown, PointerUp, PointerMove, Key, Resize, Quit };
+    // TextInput: text typed or pasted (UTF-8); TextEditing: the input method's text being composed
+    // (empty when the composition ended).
+    enum class eType { PointerDown, PointerUp, PointerMove, Key, Resize, Quit, TextInput, TextEditing };
     eType type = eType::PointerMove;
     // Pointer position in pixels of the render target.
     Vec2 pos;
@@ -31,6 +37,8 @@ struct InputEvent {
     int key = k_KeyUnknown;
     // New render target size, for Resize events.
     Vec2i size;
+    // TextInput and TextEditing events.
+    std::string text;
 };
 
 class Platform {

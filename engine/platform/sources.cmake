@@ -14,6 +14,7 @@ set(ENGINE_PLATFORM_SDL_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlRasterRenderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlRenderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlSoftwarePlatform.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlTextRuns.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlUrlOpener.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlWindowPlatform.cpp
 )

@@ -1,6 +1,10 @@
 #include "engine/sdk/BasaltSDK.h"
 
 #include <algorithm>
+#include <cctype>
+#include <random>
+
+#include "engine/services/Json.h"
 
 #include "engine/core/Log.h"
 
@@ -196,6 +200,66 @@ void BasaltSDK::logEvent(const std::string& i_Name, const std::map<std::string, 
     std::string line = "BasaltSDK event " + i_Name;
     for (const auto& [key, value] : i_Parameters) line += " " + key + "=" + value;
     Log::info(line);
+}
+
+namespace {
+
+// A random version-4 UUID text.
+std::string makeIdentifier() {
+    std::random_device device;
+    std::mt19937_64 bits((uint64_t{device()} << 32) ^ device());
+    static const char k_Hex[] = "0123456789abcdef";
+    std::string id = "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx";
+    for (char& c : id) {
+        if (c == 'x')
+            c = k_Hex[bits() & 15];
+        else if (c == 'y')
+            c = k_Hex[8 + (bits() & 3)];
+    }
+    return id;
+}
+
+bool isIdentifier(const Json& i_Value) {
+    if (!i_Value.is_string()) return false;
+    const std::string& s = i_Value.get_ref<const std::string&>();
+    if (s.size() != 36) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? s[i] != '-' : !std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+    }
+    return true;
+}
+
+constexpr const char* k_IdsFile = "basalt_ids.json";
+
+}  // namespace
+
+void BasaltSDK::setDataFolder(std::optional<DataFolder> i_Folder) {
+    m_DataFolder = std::move(i_Folder);
+    m_StaticInfo.reset();
+}
+
+StaticInfo BasaltSDK::GetStaticInfo() {
+    if (!m_StaticInfo) {
+        StaticInfo info;
+        if (m_DataFolder)
+            if (auto text = m_DataFolder->readText(k_IdsFile)) {
+                const Json kept = Json::parse(*text, nullptr, false);
+                if (kept.is_object() && isIdentifier(kept.value("idfa", Json())) && isIdentifier(kept.value("deviceid", Json()))) {
+                    info.idfa = kept["idfa"].get<std::string>();
+                    info.deviceid = kept["deviceid"].get<std::string>();
+                }
+            }
+        if (info.deviceid.empty()) {
+            info.idfa = makeIdentifier();
+            info.deviceid = makeIdentifier();
+            if (m_DataFolder) m_DataFolder->writeTextAtomic(k_IdsFile, Json{{"idfa", info.idfa}, {"deviceid", info.deviceid}}.dump() + "\n");
+        }
+        m_StaticInfo = std::move(info);
+    }
+    StaticInfo out = *m_StaticInfo;
+    out.gameName = m_GameName;
+    return out;
 }
 
 void BasaltSDK::update(float i_Seconds) {

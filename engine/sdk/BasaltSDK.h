@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/sdk/SimulatedAdNetwork.h"
+#include "engine/services/DataFolder.h"
 
 namespace engine::sdk {
 
@@ -162,6 +163,13 @@ struct AttributionInfo {
     std::string adGroup;
 };
 
+// The identifiers the kit reports for this install.
+struct StaticInfo {
+    std::string gameName;
+    std::string idfa;
+    std::string deviceid;
+};
+
 // One event handed to the kit's event log.
 struct LoggedEvent {
     std::string name;
@@ -189,6 +197,17 @@ public:
     // came hears it on the next update.
     void setAttributionListener(std::function<void(const AttributionInfo&)> i_Listener) { m_AttributionListener = std::move(i_Listener); }
     bool isAttributionReady() const { return m_AttributionReady; }
+    // The kit's name for setAttributionListener.
+    void SetAttributionInfoListener(std::function<void(const AttributionInfo&)> i_Listener) { setAttributionListener(std::move(i_Listener)); }
+
+    // The game's name and this install's identifiers. The identifiers are made once (random) and
+    // kept in "basalt_ids.json" of the data folder, so every later start reports the same ones.
+    StaticInfo GetStaticInfo();
+    void setGameName(std::string i_Name) { m_GameName = std::move(i_Name); }
+    // Where the identifiers are kept (none: made anew for this run only).
+    void setDataFolder(std::optional<DataFolder> i_Folder);
+    // The kit's name for logEvent.
+    void Log(const std::string& i_Name, const std::map<std::string, std::string>& i_Parameters) { logEvent(i_Name, i_Parameters); }
 
     // Records an event (kept in memory and logged).
     void logEvent(const std::string& i_Name, const std::map<std::string, std::string>& i_Parameters = {});
@@ -211,6 +230,9 @@ private:
     bool m_AttributionDelivered = false;
     std::function<void(const AttributionInfo&)> m_AttributionListener;
     std::vector<LoggedEvent> m_LoggedEvents;
+    std::string m_GameName = "merge-game";
+    std::optional<DataFolder> m_DataFolder;
+    std::optional<StaticInfo> m_StaticInfo;
 };
 
 }  // namespace engine::sdk

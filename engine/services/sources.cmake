@@ -4,6 +4,10 @@
 find_package(SQLite3 REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
 find_package(ZLIB REQUIRED)
+if(NOT EMSCRIPTEN)
+  find_package(CURL REQUIRED)
+  find_package(OpenSSL REQUIRED)
+endif()
 
 set(ENGINE_SERVICES_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/SettingsStore.cpp
@@ -11,9 +15,20 @@ set(ENGINE_SERVICES_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/DataFolderLock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Json.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PngFile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WebRequests.cpp
 )
+if(EMSCRIPTEN)
+  # Until the browser's fetch backend exists, the page's requests fail with a clear error.
+  list(APPEND ENGINE_SERVICES_SOURCES ${CMAKE_CURRENT_LIST_DIR}/WebRequestsUnavailable.cpp)
+else()
+  list(APPEND ENGINE_SERVICES_SOURCES ${CMAKE_CURRENT_LIST_DIR}/WebRequestsCurl.cpp ${CMAKE_CURRENT_LIST_DIR}/Md5.cpp)
+endif()
 
 set(ENGINE_SERVICES_LIBS SQLite::SQLite3 nlohmann_json::nlohmann_json ZLIB::ZLIB)
+# Only the web-request backend and the digest see these headers.
+if(NOT EMSCRIPTEN)
+  set(ENGINE_SERVICES_PRIVATE_LIBS CURL::libcurl OpenSSL::Crypto)
+endif()
 
 # Tests: link GTest::gtest_main plus the engine target.
 set(ENGINE_SERVICES_TEST_SOURCES

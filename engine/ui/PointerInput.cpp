@@ -67,6 +67,7 @@ const PointerInput::Pointer* PointerInput::findPointer(int i_Id) const {
 
 void PointerInput::dispatch() {
     m_Keys.clear();
+    m_Text.clear();
     for (auto& p : m_Pointers) p.pressedThisFrame = p.releasedThisFrame = false;
     // Events pushed by handlers wait for the next frame.
     m_Handling.swap(m_Queue);
@@ -118,6 +119,10 @@ void PointerInput::handle(const InputEvent& i_Event) {
     switch (i_Event.type) {
         case eType::Key:
             m_Keys.push_back(i_Event.key);
+            return;
+        case eType::TextInput:
+        case eType::TextEditing:
+            m_Text.push_back(i_Event);
             return;
         case eType::Resize:
             Screen::setSize(i_Event.size.x, i_Event.size.y);

@@ -95,6 +95,8 @@ public:
     // Keys pressed this frame, in order (see k_Key* in Platform.h).
     const std::vector<int>& keys() const { return m_Keys; }
     bool keyPressed(int i_Key) const;
+    // Text typed, pasted or being composed this frame, in order (TextInput / TextEditing events).
+    const std::vector<InputEvent>& textEvents() const { return m_Text; }
 
 private:
     struct Pointer {
@@ -123,6 +125,7 @@ private:
     std::vector<InputEvent> m_Handling;
     std::vector<Pointer> m_Pointers;
     std::vector<int> m_Keys;
+    std::vector<InputEvent> m_Text;
     Vec2 m_LastPosition;
     DrawList m_List;
     std::shared_ptr<PointerInput*> m_Alive;

@@ -382,6 +382,7 @@ void readJson(engine::JsonReader& r, GameConfig& o) {
     r.field("Camera", o.Camera);
     r.field("FadeData", o.FadeData);
     r.field("CellAnimations", o.CellAnimations);
+    r.field("CashOut", o.CashOut);
     r.field("PPProgressionWin", o.PPProgressionWin);
 }
 void readJson(engine::JsonReader&, MaterialData&) {}

@@ -17,6 +17,7 @@
 #include "game/data/TweenBaseData.h"
 #include "game/frame/HapticManager.h"
 #include "game/frame/SingletonRecord.h"
+#include "game/frame/cash/CashOutData.h"
 #include "game/frame/ads/AdsMediation.h"
 #include "game/frame/cash/PPProgressionWinData.h"
 
@@ -350,6 +351,7 @@ struct GameConfig : GameConfigBase, SingletonRecord<GameConfig> {
     CameraVariablesEditor Camera;
     ::VarnokSDKSlim::FadeData FadeData;
     CellAnimationSettings CellAnimations;
+    ::VarnokSDKSlim::Tamro::CashOutData CashOut;
     // The win progression's steps.
     Tamro::PPProgressionWinData PPProgressionWin;
 };

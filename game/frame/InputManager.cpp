@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ui/InputField.h"
 #include "engine/ui/PointerInput.h"
 #include "game/frame/GameManager.h"
 #include "game/frame/StorageManager.h"
@@ -10,7 +11,8 @@ namespace VarnokSDKSlim {
 
 void InputManager::update() {
     auto* input = engine::PointerInput::current();
-    if (!input) return;
+    // Letters typed into a text field are text, not shortcuts.
+    if (!input || engine::InputField::focused()) return;
     GameManager* game = GameManager::Instance();
     StorageManager* storage = StorageManager::Instance();
     for (int key : input->keys()) {

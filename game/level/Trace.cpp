@@ -10,6 +10,8 @@
 #include "game/frame/MenuManager.h"
 #include "game/frame/RemoteSettings.h"
 #include "game/frame/StorageManager.h"
+#include "game/cashout_client/QxLog.h"
+#include "game/frame/cash/PPWrapper.h"
 #include "game/frame/cash/PPWrapper.h"
 #include "game/managers/CongratulationManager.h"
 #include "game/ui/PPFlyGift.h"
@@ -44,6 +46,7 @@ bool Trace::close() {
 }
 
 void Trace::write(const std::string& i_Name, const ordered_json& i_Args) {
+    if (m_Observer) m_Observer(i_Name, i_Args);
     if (!m_Out.is_open() || m_Failed) return;
     ordered_json line;
     line["f"] = engine::Time::frameCount();
@@ -127,6 +130,8 @@ void Trace::connectAll() {
         write("AdResult", {{"kind", k}, {"placement", p}, {"result", r}});
     });
 
+    // The cash-out client's flow and the balance.
+    m_Connections += QxNS::QxLog::TraceListeners.connect([this](const std::string& e, const ordered_json& a) { write(e, a); });
     // Cash: every offer looked up, granted or refused, and every balance change.
     m_Connections += VN::Game::Managers::CongratulationManager::CashOfferListeners.connect(
         [this](const std::string& i_Entry, int i_Amount, bool i_Free, const std::string& i_Refused) {

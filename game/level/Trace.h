@@ -2,6 +2,7 @@
 // The QA trace: one JSON object per line for every raise of the game's events, with the frame,
 // the game time, the event's name and its arguments.
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -26,11 +27,14 @@ public:
     bool close();
     // True once a write failed; later lines are dropped.
     bool failed() const { return m_Failed; }
+    // Hears every event written (also with no file open): name and arguments.
+    void setObserver(std::function<void(const std::string&, const nlohmann::ordered_json&)> i_Observer) { m_Observer = std::move(i_Observer); }
 
 private:
     std::ofstream m_Out;
     bool m_Failed = false;
     engine::ConnectionList m_Connections;
+    std::function<void(const std::string&, const nlohmann::ordered_json&)> m_Observer;
 };
 
 }  // namespace VN::Game::Level

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/frame/cash/CashOutData.h"
 #include "game/frame/cash/PPWrapper.h"
 
 using namespace VarnokSDKSlim::Tamro;
@@ -28,4 +29,18 @@ TEST(PPWrapper, InactiveWithoutClient) {
     EXPECT_EQ(PPWrapper::GetCashBalance(), 0);
     EXPECT_EQ(PPWrapper::GetCashOutAmount(), 20000);
     EXPECT_EQ(PPWrapper::GetQxStatus(), eQxStatus::NOT_INIT);
+}
+
+TEST(CashOutData, SimulatedRewardFollowsTheLevelSchedule) {
+    const CashRewardData data;
+    const struct {
+        int level, cents;
+    } cases[] = {{0, 700}, {4, 700}, {5, 660}, {35, 600}, {36, 595}, {41, 590}, {311, 320}, {1000, 320}};
+    for (const auto& c : cases) EXPECT_EQ(data.GetSimulatedRewardAmount(20000.f, c.level), c.cents) << c.level;
+    EXPECT_FLOAT_EQ(data.GetSimulatedRewardAmountDollar(200.f, 0), 7.f);
+    const CashOutData defaults;
+    EXPECT_EQ(defaults.ForceCashCollectValue, -1);
+    EXPECT_TRUE(defaults.IsCashOutEditorEnabled());
+    EXPECT_EQ(defaults.SignInDayCount, 6);
+    EXPECT_EQ(defaults.PPFreeCount, 3);
 }

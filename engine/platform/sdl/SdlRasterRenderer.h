@@ -63,12 +63,15 @@ private:
     struct CachedFont {
         int pixelSize = 0;
         bool bold = false;
+        bool fallback = false;
         _TTF_Font* font = nullptr;
         unsigned long long lastUse = 0;
     };
 
-    _TTF_Font* font(int i_PixelSize, bool i_Bold);
-    _TTF_Font* openFont(int i_PixelSize, bool i_Bold);
+    // i_Fallback: the face for Chinese, Japanese and Korean characters (sdltext::fallbackFontPath).
+    _TTF_Font* font(int i_PixelSize, bool i_Bold, bool i_Fallback = false);
+    _TTF_Font* openFont(int i_PixelSize, bool i_Bold, bool i_Fallback);
+    bool fallbackUsable() const;
     const CachedText* text(std::string_view i_Text, int i_PixelSize, bool i_Bold);
     void evictText();
 
@@ -81,6 +84,7 @@ private:
     bool m_TtfReady = false;
     bool m_RegularMissing = false;
     bool m_BoldMissing = false;
+    bool m_FallbackMissing = false;
 
     std::vector<CachedFont> m_Fonts;
     unsigned long long m_FontClock = 0;

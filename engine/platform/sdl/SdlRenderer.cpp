@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/platform/sdl/SdlTextRuns.h"
 
 namespace engine {
 
@@ -117,10 +118,8 @@ Vec2 SdlRenderer::measureText(std::string_view i_Text, float i_PixelSize, bool i
     _TTF_Font* face = font(pixels, i_Bold);
     if (!face) return {0.55f * float(pixels) * float(codePointCount(i_Text)), float(pixels)};
     if (i_Text.empty()) return {0.f, float(TTF_FontHeight(face))};
-    m_CString.assign(i_Text);
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(face, m_CString.c_str(), &w, &h) != 0) return {0.f, float(TTF_FontHeight(face))};
-    return {float(w), float(h)};
+    const Vec2i size = sdltext::measureRuns(i_Text, fallbackUsable(), [&](bool i_Fallback) { return font(pixels, i_Bold, i_Fallback); });
+    return {float(size.x), float(size.y ? size.y : TTF_FontHeight(face))};
 }
 
 void SdlRenderer::drawImage(const Image& i_Image, const Rect& i_Pixels, Color i_Tint) {
@@ -228,15 +227,21 @@ bool SdlRenderer::isTextCached(std::string_view i_Text, float i_PixelSize, bool 
     return m_TextIndex.contains(m_Key);
 }
 
-_TTF_Font* SdlRenderer::font(int i_PixelSize, bool i_Bold) {
+void SdlRenderer::setFallbackFontPath(std::string i_Path) { sdltext::setFallbackFontPath(std::move(i_Path)); }
+
+bool SdlRenderer::fallbackUsable() const { return !sdltext::fallbackFontPath().empty() && !m_FallbackMissing; }
+
+_TTF_Font* SdlRenderer::font(int i_PixelSize, bool i_Bold, bool i_Fallback) {
+    if (i_Fallback && !fallbackUsable()) i_Fallback = false;
     ++m_FontClock;
     for (CachedFont& entry : m_Fonts) {
-        if (entry.pixelSize == i_PixelSize && entry.bold == i_Bold) {
+        if (entry.pixelSize == i_PixelSize && entry.bold == i_Bold && entry.fallback == i_Fallback) {
             entry.lastUse = m_FontClock;
             return entry.font;
         }
     }
-    _TTF_Font* opened = openFont(i_PixelSize, i_Bold);
+    _TTF_Font* opened = openFont(i_PixelSize, i_Bold, i_Fallback);
+    if (!opened && i_Fallback) return font(i_PixelSize, i_Bold, false);
     if (!opened) return nullptr;
     if (m_Fonts.size() >= k_FontCacheEntries) {
         auto oldest = std::min_element(m_Fonts.begin(), m_Fonts.end(),
@@ -244,12 +249,22 @@ _TTF_Font* SdlRenderer::font(int i_PixelSize, bool i_Bold) {
         TTF_CloseFont(oldest->font);
         m_Fonts.erase(oldest);
     }
-    m_Fonts.push_back({i_PixelSize, i_Bold, opened, m_FontClock});
+    m_Fonts.push_back({i_PixelSize, i_Bold, i_Fallback, opened, m_FontClock});
     return opened;
 }
 
-_TTF_Font* SdlRenderer::openFont(int i_PixelSize, bool i_Bold) {
+_TTF_Font* SdlRenderer::openFont(int i_PixelSize, bool i_Bold, bool i_Fallback) {
     if (!m_TtfReady || m_RegularMissing) return nullptr;
+    if (i_Fallback) {
+        TTF_Font* face = TTF_OpenFont(sdltext::fallbackFontPath().c_str(), i_PixelSize);
+        if (!face) {
+            Log::warn("Fallback font " + sdltext::fallbackFontPath() + " could not be opened (" + TTF_GetError() + "); such texts use the regular face");
+            m_FallbackMissing = true;
+            return nullptr;
+        }
+        if (i_Bold) TTF_SetFontStyle(face, TTF_STYLE_BOLD);
+        return face;
+    }
     if (i_Bold && !m_BoldMissing) {
         if (TTF_Font* bold = TTF_OpenFont(m_BoldFontPath.c_str(), i_PixelSize)) return bold;
         Log::warn("Bold font " + m_BoldFontPath + " could not be opened (" + TTF_GetError() +
@@ -286,8 +301,7 @@ const SdlRenderer::CachedText* SdlRenderer::text(std::string_view i_Text, int i_
     // A failed rasterisation is cached as an empty entry so it is not retried (and logged) every frame.
     CachedText entry;
     entry.key = m_Key;
-    m_CString.assign(i_Text);
-    if (SDL_Surface* surface = TTF_RenderUTF8_Blended(face, m_CString.c_str(), SDL_Color{255, 255, 255, 255})) {
+    if (SDL_Surface* surface = sdltext::renderRuns(i_Text, fallbackUsable(), [&](bool i_Fallback) { return font(i_PixelSize, i_Bold, i_Fallback); })) {
         entry.texture = SDL_CreateTextureFromSurface(m_Renderer, surface);
         entry.w = surface->w;
         entry.h = surface->h;

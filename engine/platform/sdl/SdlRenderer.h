@@ -54,6 +54,10 @@ public:
     // Surface the target renders into, saved directly by writePng; not owned.
     void setCaptureSurface(SDL_Surface* i_Surface) { m_CaptureSurface = i_Surface; }
 
+    // A face for texts the regular one cannot show (Chinese, Japanese, Korean): a text holding any
+    // such character is drawn whole with it. Applies to every renderer; empty: none.
+    static void setFallbackFontPath(std::string i_Path);
+
     size_t textCacheSize() const { return m_TextLru.size(); }
     size_t textCacheBytes() const { return m_TextBytes; }
     size_t fontCacheSize() const { return m_Fonts.size(); }
@@ -69,12 +73,14 @@ private:
     struct CachedFont {
         int pixelSize = 0;
         bool bold = false;
+        bool fallback = false;
         _TTF_Font* font = nullptr;
         unsigned long long lastUse = 0;
     };
 
-    _TTF_Font* font(int i_PixelSize, bool i_Bold);
-    _TTF_Font* openFont(int i_PixelSize, bool i_Bold);
+    _TTF_Font* font(int i_PixelSize, bool i_Bold, bool i_Fallback = false);
+    bool fallbackUsable() const;
+    _TTF_Font* openFont(int i_PixelSize, bool i_Bold, bool i_Fallback);
     const CachedText* text(std::string_view i_Text, int i_PixelSize, bool i_Bold);
     void buildKey(std::string_view i_Text, int i_PixelSize, bool i_Bold);
     void evictText();
@@ -86,6 +92,7 @@ private:
     bool m_TtfReady = false;
     bool m_RegularMissing = false;
     bool m_BoldMissing = false;
+    bool m_FallbackMissing = false;
     bool m_ClipEmpty = false;
 
     std::vector<CachedFont> m_Fonts;

@@ -23,6 +23,9 @@ int mapKey(SDL_Keycode i_Key) {
         case SDLK_RIGHT: return k_KeyRight;
         case SDLK_UP: return k_KeyUp;
         case SDLK_DOWN: return k_KeyDown;
+        case SDLK_DELETE: return k_KeyDelete;
+        case SDLK_HOME: return k_KeyHome;
+        case SDLK_END: return k_KeyEnd;
         default: return k_KeyUnknown;
     }
 }
@@ -161,8 +164,31 @@ void SdlWindowPlatform::pollEvents(std::vector<InputEvent>& o_Events) {
                 o_Events.push_back(out);
                 break;
             }
+            case SDL_TEXTINPUT:
+                out.type = InputEvent::eType::TextInput;
+                out.text = ev.text.text;
+                o_Events.push_back(out);
+                break;
+            case SDL_TEXTEDITING:
+                out.type = InputEvent::eType::TextEditing;
+                out.text = ev.edit.text;
+                o_Events.push_back(out);
+                break;
             case SDL_KEYDOWN:
-                if (ev.key.repeat) break;
+                // Paste arrives as typed text.
+                if ((ev.key.keysym.mod & KMOD_CTRL) && ev.key.keysym.sym == SDLK_v) {
+                    if (char* clip = SDL_GetClipboardText()) {
+                        out.type = InputEvent::eType::TextInput;
+                        out.text = clip;
+                        SDL_free(clip);
+                        if (!out.text.empty()) o_Events.push_back(out);
+                    }
+                    break;
+                }
+                // Editing keys repeat while held; the others do not.
+                if (ev.key.repeat && ev.key.keysym.sym != SDLK_BACKSPACE && ev.key.keysym.sym != SDLK_DELETE &&
+                    ev.key.keysym.sym != SDLK_LEFT && ev.key.keysym.sym != SDLK_RIGHT)
+                    break;
                 out.type = InputEvent::eType::Key;
                 out.key = mapKey(ev.key.keysym.sym);
                 // Shift with a letter reports the capital letter.

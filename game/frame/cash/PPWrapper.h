@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/sdk/BasaltSDK.h"
 
 namespace VarnokSDKSlim::Tamro {
 
@@ -78,6 +79,12 @@ public:
     static void SetClient(std::unique_ptr<ICashOutClient> i_Client);
     static ICashOutClient* Client();
 
+    // Starts the cash feature: forwards the client's log events to the advertising kit's Log and
+    // waits for the kit's attribution answer, which starts the client (GetAttribution). Once per
+    // client; later calls do nothing.
+    static void Init();
+    // Starts the client with the kit's identifiers and the install's network.
+    static void GetAttribution(const engine::sdk::AttributionInfo& i_Info);
     // Starts the client with the identifiers the advertising kit reports; later calls do nothing.
     static void Init(const ICashOutClient::InitInfo& i_Info);
     static bool IsInit();
@@ -101,6 +108,7 @@ public:
 private:
     static inline std::unique_ptr<ICashOutClient> s_Client;
     static inline bool m_IsInit = false;
+    static inline bool s_IsListening = false;
     static inline int m_CashBalance = 0;
     static inline int m_CashOutTargetAmount = k_CashOutTragetAmountDefault;
     static inline PPResult m_PPResult;

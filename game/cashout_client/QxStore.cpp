@@ -1,0 +1,124 @@
+#include "game/cashout_client/QxStore.h"
+
+#include <limits>
+
+#include "engine/services/SettingsStore.h"
+#include "game/cashout_client/QxLog.h"
+
+namespace QxNS {
+
+namespace {
+
+int clampedSum(int64_t i_A, int64_t i_B) {
+    const int64_t sum = i_A + i_B;
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+}
+
+}  // namespace
+
+int QxStore::GetInt(const std::string& i_Name, int i_Default) { return s_Store ? s_Store->getInt(k_Prefix + i_Name, i_Default) : i_Default; }
+
+void QxStore::SetInt(const std::string& i_Name, int i_Value) {
+    if (!s_Store) return;
+    const std::string key = k_Prefix + i_Name;
+    s_Store->setInt(key, i_Value);
+    registerKey(key, '1');
+}
+
+std::string QxStore::GetString(const std::string& i_Name, const std::string& i_Default) {
+    return s_Store ? s_Store->getString(k_Prefix + i_Name, i_Default) : i_Default;
+}
+
+void QxStore::SetString(const std::string& i_Name, const std::string& i_Value) {
+    if (!s_Store) return;
+    const std::string key = k_Prefix + i_Name;
+    s_Store->setString(key, i_Value);
+    registerKey(key, '2');
+}
+
+void QxStore::registerKey(const std::string& i_FullKey, char i_TypeDigit) {
+    const std::string entry = i_FullKey + "-" + i_TypeDigit + ",";
+    const std::string all = s_Store->getString(k_AllKeys, "");
+    // Whole entries only: "QX_SDK_a-1," must not match inside "QX_SDK_ba-1,".
+    if (("," + all).find("," + entry) != std::string::npos) return;
+    s_Store->setString(k_AllKeys, all + entry);
+}
+
+std::map<std::string, std::string> QxStore::GetAll() {
+    std::map<std::string, std::string> out;
+    if (!s_Store) return out;
+    const std::string all = s_Store->getString(k_AllKeys, "");
+    size_t begin = 0;
+    while (begin < all.size()) {
+        size_t end = all.find(',', begin);
+        if (end == std::string::npos) end = all.size();
+        const std::string entry = all.substr(begin, end - begin);
+        begin = end + 1;
+        const size_t dash = entry.rfind('-');
+        if (dash == std::string::npos || dash + 2 != entry.size()) continue;
+        const std::string key = entry.substr(0, dash);
+        switch (entry.back()) {
+            case '1': out[entry] = std::to_string(s_Store->getInt(key, 0)); break;
+            case '2': out[entry] = s_Store->getString(key, ""); break;
+            case '3': out[entry] = std::to_string(s_Store->getFloat(key, 0.f)); break;
+            default: break;
+        }
+    }
+    return out;
+}
+
+void QxStore::Save() {
+    if (s_Store) s_Store->save();
+}
+
+void QxAchievementManager::AddCash(int i_Cents) {
+    QxStore::SetInt(CASH_AMOUNT, clampedSum(GetCash(), i_Cents));
+    CashChangedListeners.raise(GetCash());
+}
+void QxAchievementManager::SubCash(int i_Cents) {
+    QxStore::SetInt(CASH_AMOUNT, clampedSum(GetCash(), -static_cast<int64_t>(i_Cents)));
+    CashChangedListeners.raise(GetCash());
+}
+int QxAchievementManager::GetCash() const { return QxStore::GetInt(CASH_AMOUNT, 0); }
+int QxAchievementManager::GetAchievement(const std::string& i_Name) const { return QxStore::GetInt(i_Name, 0); }
+void QxAchievementManager::SetAchievement(const std::string& i_Name, int i_Value) { QxStore::SetInt(i_Name, i_Value); }
+void QxAchievementManager::AddAchievement(const std::string& i_Name, int i_Value) {
+    QxStore::SetInt(i_Name, clampedSum(GetAchievement(i_Name), i_Value));
+}
+void QxAchievementManager::SaveReviewID(const std::string& i_Id) { QxStore::SetString(REVIEW_ID, i_Id); }
+
+std::string QxAchievementManager::DateText(int64_t i_LocalSeconds) {
+    // Days to civil date (Howard Hinnant's algorithm).
+    int64_t z = (i_LocalSeconds >= 0 ? i_LocalSeconds : i_LocalSeconds - 86399) / 86400 + 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int64_t y = yoe + era * 400;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    const int64_t m = mp < 10 ? mp + 3 : mp - 9;
+    if (m <= 2) ++y;
+    char text[80];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(y), static_cast<long long>(m), static_cast<long long>(d));
+    return text;
+}
+
+void QxAchievementManager::OnClock(int64_t i_Milliseconds, int32_t i_LocalOffsetSeconds) {
+    const std::string date = DateText(i_Milliseconds / 1000 + i_LocalOffsetSeconds);
+    if (GetAchievement(ACTIVE_DAY) == 0) {
+        SetAchievement(ACTIVE_DAY, 1);
+        QxStore::SetString(LAST_DATE, date);
+    } else if (date != QxStore::GetString(LAST_DATE, "0000-00-00")) {
+        AddAchievement(ACTIVE_DAY, 1);
+        QxStore::SetString(LAST_DATE, date);
+        SetAchievement(TODAY_SHOW_AD_NUMBER, 0);
+        SetAchievement(TODAY_GET_CASH_NUMBER, 0);
+    }
+    Save();
+    QxLog::Trace("QxClock", {{"activeDay", GetAchievement(ACTIVE_DAY)}, {"date", date}});
+}
+
+}  // namespace QxNS
