@@ -16,6 +16,7 @@
 #include "engine/services/Audio.h"
 #include "engine/services/SettingsStore.h"
 #include "engine/services/WebRequests.h"
+#include "game/frame/CrossPromoVid.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerInput.h"
@@ -97,7 +98,24 @@ GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, en
     startSound();
 }
 
+namespace {
+// The cross-promotion clip arrives as base64 text over the game's web requests.
+void connectClipDownload() {
+    VarnokSDKSlim::VideoAdPlayer::s_Fetch = [](const std::string& i_Url, std::function<void(bool, std::string)> i_Done) {
+        engine::WebRequest request;
+        request.url = i_Url;
+        request.timeoutSeconds = 30;
+        // The decoded clip is capped at 4 MB; its base64 text is a third longer.
+        request.maxResponseBytes = size_t{6} << 20;
+        engine::WebRequests::instance().send(std::move(request), [i_Done = std::move(i_Done)](const engine::WebResponse& i_Response) {
+            i_Done(i_Response.ok() && i_Response.code == 200, i_Response.body);
+        });
+    };
+}
+}  // namespace
+
 void GameApp::installCashOut() {
+    connectClipDownload();
     const VarnokSDKSlim::GameConfig* gameConfig = VarnokSDKSlim::GameConfig::Instance();
     VarnokSDKSlim::Tamro::InstallCashOutClient(*m_Scene, m_Store.get(), m_DataDir,
                                                m_CashPanels || (gameConfig && gameConfig->CashOut.IsQxPanelsDebug), m_CashPanelsMulti);

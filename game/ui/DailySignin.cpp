@@ -1,5 +1,7 @@
 #include "game/ui/DailySignin.h"
 
+#include "game/frame/GameConfig.h"
+
 #include <algorithm>
 
 #include "engine/core/Log.h"
@@ -24,7 +26,12 @@ constexpr int64_t k_SecondsPerDay = 24 * 3600;
 
 // ------------------------------------------------------------------------- ScreenDailySignin
 
-int ScreenDailySignin::SignInDayCount() { return 6; }
+int ScreenDailySignin::SignInDayCount() {
+    const auto* config = VarnokSDKSlim::GameConfig::Instance();
+    // A calendar of one to a month of days; anything else shows the usual six.
+    const int days = config ? config->CashOut.SignInDayCount : 6;
+    return days >= 1 && days <= 31 ? days : 6;
+}
 
 void ScreenDailySignin::awake() {
     m_CashConnections += PPWrapper::QxInitSuccess.connect([this] { updateCheck(); });
