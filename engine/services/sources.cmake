@@ -17,10 +17,8 @@ set(ENGINE_SERVICES_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/PngFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WebRequests.cpp
 )
-if(EMSCRIPTEN)
-  # Until the browser's fetch backend exists, the page's requests fail with a clear error.
-  list(APPEND ENGINE_SERVICES_SOURCES ${CMAKE_CURRENT_LIST_DIR}/WebRequestsUnavailable.cpp)
-else()
+if(NOT EMSCRIPTEN)
+  # The web page's requests and digest are in engine/platform/web (the browser's fetch, libmd).
   list(APPEND ENGINE_SERVICES_SOURCES ${CMAKE_CURRENT_LIST_DIR}/WebRequestsCurl.cpp ${CMAKE_CURRENT_LIST_DIR}/Md5.cpp)
 endif()
 
