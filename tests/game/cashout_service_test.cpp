@@ -1,8 +1,6 @@
 // The cash-out client against the development service over real HTTPS on loopback, through the
 // game binary: opening, the cache, closing, retries, refused connections.
 #include <gtest/gtest.h>
-
-#include "engine/services/SettingsStore.h"
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "engine/services/Json.h"
+#include "engine/services/SettingsStore.h"
 #include "tests/game/CashoutService.h"
 #include "tests/game/GameFixture.h"
 
@@ -292,4 +291,32 @@ wait 1
     ASSERT_EQ(pops.size(), 1u) << traceText.substr(0, 2000);
     EXPECT_EQ(pops[0]["granted"], true);
     EXPECT_GT(pops[0]["value"].get<int>(), 0);
+}
+
+TEST_F(CashoutServiceTest, ALevelUpOfferTakenByVideoRaisesTheStoredBalanceByExactlyTheOffer) {
+    ASSERT_TRUE(service.start(data, dir + "/svc"));
+    engine::SettingsStore::open(data)->setString("DateSignInV5", "-8560991620854775808");
+    const std::string script = R"(ads fill on
+ads load-delay 0
+until QxStatus status=QX_OPEN 20
+press ButtonPlay
+wait 0.6
+board 1 2 3 1 2  3 1 2 3 1  2 3 1 2 3  1 2 3 1 2  5 5 4 2 3
+tap 2 0
+rest
+wait 1.5
+press CongratulationPaypalController.DownCollectRV
+wait 8
+snapshot
+)";
+    ASSERT_EQ(run(script), 0) << log;
+    const auto offers = all("CashOffer", "entry", "LevelUp");
+    ASSERT_EQ(offers.size(), 1u) << traceText.substr(0, 3000);
+    const int amount = offers[0]["amount"].get<int>();
+    EXPECT_GT(amount, 0);
+    const auto board = all("Board");
+    ASSERT_EQ(board.size(), 1u);
+    EXPECT_EQ(board[0]["cash"], amount);
+    EXPECT_EQ(board[0]["cashWork"], true);
+    EXPECT_EQ(engine::SettingsStore::open(data)->getInt("QX_SDK_cash_amount", 0), amount);
 }
