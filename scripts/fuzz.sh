@@ -18,6 +18,7 @@ sources() {
     data_folder) echo "engine/sdk/SimulatedAdNetwork.cpp engine/services/Json.cpp engine/core/Log.cpp" ;;
     settings) echo "engine/services/SettingsStore.cpp engine/core/Log.cpp game/frame/PackedDateTime.cpp" ;;
     config) echo "game/frame/GameConfig.cpp game/frame/GameConfigCheck.cpp game/frame/PlayerPrefs.cpp game/frame/Assets.cpp
+                  game/frame/cash/PPWrapper.cpp game/frame/cash/CashOutData.cpp game/frame/cash/PPProgressionWinData.cpp
                   engine/services/SettingsStore.cpp engine/services/Json.cpp engine/core/Log.cpp engine/core/Random.cpp
                   engine/tween/Ease.cpp" ;;
     *) echo "unknown fuzz target '$1' (config, script, data_folder, settings)" >&2; return 1 ;;

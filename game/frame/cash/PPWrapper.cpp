@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "game/cashout_client/QxLanguage.h"
 
 namespace VarnokSDKSlim::Tamro {
 
@@ -42,21 +41,6 @@ void PPWrapper::SetClient(std::unique_ptr<ICashOutClient> i_Client) {
 }
 
 ICashOutClient* PPWrapper::Client() { return s_Client.get(); }
-
-void PPWrapper::Init() {
-    if (s_IsListening || !s_Client) return;
-    s_IsListening = true;
-    s_Client->SetCollectLogDelegate([](const std::string& i_Name, const std::map<std::string, std::string>& i_Params) {
-        engine::sdk::BasaltSDK::instance().Log(i_Name, i_Params);
-    });
-    engine::sdk::BasaltSDK::instance().SetAttributionInfoListener([](const engine::sdk::AttributionInfo& i_Info) { GetAttribution(i_Info); });
-}
-
-void PPWrapper::GetAttribution(const engine::sdk::AttributionInfo& i_Info) {
-    const engine::sdk::StaticInfo info = engine::sdk::BasaltSDK::instance().GetStaticInfo();
-    Init(ICashOutClient::InitInfo{info.gameName, info.idfa, "gameversion", info.deviceid, i_Info.network});
-    QxNS::QxLanguage::SetLanguage(QxNS::QX_LANGUAGE::en);
-}
 
 void PPWrapper::Init(const ICashOutClient::InitInfo& i_Info) {
     if (m_IsInit || !s_Client) return;
