@@ -72,7 +72,7 @@ GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, en
     VarnokSDKSlim::PlayerPrefs::Bind(m_Store.get());
     VarnokSDKSlim::PersistentData::SetRoot(i_Config.dataDir);
 #if !defined(__EMSCRIPTEN__)
-    // The web page has no video backend yet: its promotion panel shows without its clip.
+    // The web page sets the browser's video element as its backend itself.
     engine::VideoPlayback::setFactory(engine::FfmpegVideoDecoder::factory(i_Config.threadedVideo));
 #endif
     m_Renderer = i_Renderer;

@@ -25,9 +25,12 @@
 #include "engine/platform/sdl/SdlWindowPlatform.h"
 #include "engine/platform/web/WebFetch.h"
 #include "engine/platform/web/WebHost.h"
+#include "engine/platform/web/WebVideoDecoder.h"
 #include "engine/services/DataFolderLock.h"
 #include "engine/services/Json.h"
 #include "engine/services/SettingsStore.h"
+#include "engine/services/StorePage.h"
+#include "engine/services/VideoPlayer.h"
 #include "game/frame/AdsManager.h"
 #include "game/frame/AnalyticsManager.h"
 #include "game/frame/Assets.h"
@@ -138,6 +141,10 @@ std::string answerQa(const std::string& i_Line) {
         return "{}";
     }
     if (i_Line == "fetched") return s_Web->lastFetch;
+    if (i_Line == "run") {
+        s_Web->stepped = false;
+        return "{}";
+    }
     if (i_Line == "rest") {
         auto* field = game.level().field.get();
         return field && field->IsInputWorks() ? R"({"rest":true})" : R"({"rest":false})";
@@ -159,16 +166,25 @@ std::string answerQa(const std::string& i_Line) {
         }
         case K::Board: return applyBoard(c);
         case K::Snapshot: s_Web->trace.snapshot(); return "{}";
-        default: return R"({"error":"the page answers tap, press, board, snapshot, rest, time, step, fetch and fetched"})";
+        default: return R"({"error":"the page answers tap, press, board, snapshot, rest, time, step, run, fetch and fetched"})";
     }
 }
 
 }  // namespace
 
+// The page is being hidden or closed (web/pre.js calls this from pagehide and visibilitychange):
+// one more frame takes in what the player did last (a press released a moment before the tab
+// went), then the store is saved; the page writes the data folder out right after.
+extern "C" EMSCRIPTEN_KEEPALIVE void merge_leave() {
+    if (!s_Web || !s_Web->game) return;
+    if (!s_Web->stepped) runFrame();
+    s_Web->game->store().save();
+}
+
 // mergeGame.qa(line): a script line answered from the running game. tap and press give the
 // canvas pixel to press (the page presses it with real pointer events); board and snapshot act;
 // rest tells whether the board takes taps; time gives the game time and frame; step N runs N
-// frames at once (stepped pages) and tells rest; fetch URL starts a web request with a 2 s
+// frames at once (stepped pages) and tells rest; run lets a stepped page run on its own from then on; fetch URL starts a web request with a 2 s
 // time-out and fetched tells its answer once a frame has delivered it.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* merge_qa(const char* i_Line) {
     static std::string s_Answer;
@@ -179,6 +195,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* merge_qa(const char* i_Line) {
 int main() {
     static WebGame web;
     s_Web = &web;
+    engine::web::logToConsole();
+    static engine::web::WebUrlOpener s_UrlOpener;
+    engine::StorePage::setOpener(&s_UrlOpener);
+    engine::VideoPlayback::setFactory([] { return std::make_unique<engine::web::WebVideoDecoder>(); });
     web.qa = engine::web::queryParameter("qa") == "1";
     web.stepped = web.qa && engine::web::queryParameter("step") == "1";
 
@@ -228,7 +248,10 @@ int main() {
     }
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibilityCallback);
     web.last = web.platform->nowSeconds();
-    EM_ASM({ if (Module.mergeStarted) Module.mergeStarted(); });
+    EM_ASM({
+        Module.mergeLeave = function () { Module._merge_leave(); };
+        if (Module.mergeStarted) Module.mergeStarted();
+    });
     // The browser drives the frames; main returns and the game lives on.
     emscripten_set_main_loop(frame, 0, false);
     return 0;

@@ -11,7 +11,7 @@ PACKAGES=(
   openssl fonts-droid-fallback
   clang-14 libc++-14-dev libc++abi-14-dev
   libclang-rt-14-dev
-  emscripten chromium tcl openssl
+  emscripten chromium tcl openssl fonttools
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -2,7 +2,8 @@
 # The game as a web page, built with Debian's emscripten.
 #   scripts/web.sh build         libraries (once, cached in build-web/deps/) and the page (build-web/site/)
 #   scripts/web.sh serve [PORT]  builds, then serves the page on http://localhost:PORT/ (default 8080)
-#   scripts/web.sh test          builds, then plays a game in headless Chromium and checks it
+#   scripts/web.sh test [NAME]   builds, then runs the browser tests (web/test/*.test.mjs) in headless
+#                                Chromium; with NAME only the files whose names contain it
 # The libraries come from Debian's source packages, built with only what the game uses. Each one is
 # kept in build-web/deps/<name>-<version>/ and rebuilt only when its version here changes.
 set -euo pipefail
@@ -286,7 +287,10 @@ build_game() {
   export PKG_CONFIG_LIBDIR="$SDL2_PREFIX/lib/pkgconfig:$SDL2_TTF_PREFIX/lib/pkgconfig:$SDL2_IMAGE_PREFIX/lib/pkgconfig:$BOX2D_PREFIX/lib/pkgconfig:$LIBMD_PREFIX/lib/pkgconfig"
   local launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # Built for size (-Os): the page is downloaded on every first visit, and the game's own work is a
+  # few milliseconds a frame either way (the browser test prints the frame times).
   emcmake cmake -S "$ROOT" -B "$WEB_BUILD/game" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMERGE_WERROR=OFF \
+    "-DCMAKE_CXX_FLAGS_RELEASE=-Os -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-Os -DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Os \
     -DMERGE_BUILD_TESTS=OFF -DMERGE_BUILD_BENCH=OFF "${launcher[@]}" -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH \
     -DSQLite3_INCLUDE_DIR="$SQLITE_PREFIX/include" -DSQLite3_LIBRARY="$SQLITE_PREFIX/lib/libsqlite3.a" \
     -Dnlohmann_json_DIR="$JSON_PREFIX/share/cmake/nlohmann_json" -Dbox2d_DIR="$BOX2D_PREFIX/lib/cmake/box2d" \
@@ -315,8 +319,16 @@ case "${1:-build}" in
     build_game
     install_playwright
     [ -x "$ROOT/build/merge-game" ] || { echo "the desktop build (build/merge-game) makes the reference picture: run scripts/build.sh first" >&2; exit 1; }
-    NODE_PATH="$WEB_BUILD/npm/node_modules:$NODE_PATH" node "$ROOT/web/test/play.test.mjs" --site "$WEB_BUILD/site" \
-      --game "$ROOT/build/merge-game" --out "$WEB_BUILD/test-output"
+    # Every web/test/*.test.mjs, one after another (each starts its own Chromium); a name after
+    # "test" runs only the files whose names contain it.
+    failed=()
+    for t in "$ROOT"/web/test/*.test.mjs; do
+      case "$(basename "$t")" in *"${2:-}"*) ;; *) continue ;; esac
+      log "browser test $(basename "$t")"
+      NODE_PATH="$WEB_BUILD/npm/node_modules:$NODE_PATH" node "$t" --site "$WEB_BUILD/site" \
+        --game "$ROOT/build/merge-game" --out "$WEB_BUILD/test-output" || failed+=("$(basename "$t")")
+    done
+    [ ${#failed[@]} -eq 0 ] || { echo "failed: ${failed[*]}" >&2; exit 1; }
     ;;
-  *) echo "usage: scripts/web.sh build|serve [PORT]|test" >&2; exit 2 ;;
+  *) echo "usage: scripts/web.sh build|serve [PORT]|test [NAME]" >&2; exit 2 ;;
 esac

@@ -219,12 +219,22 @@ SettingsStore::OpenResult SettingsStore::openDatabase(Durability i_Durability) {
     }
 
     // Journal settings rewrite the file header, so they wait until the file is known to be ours.
-    rc = querySingleText(m_Db, "PRAGMA journal_mode=WAL", text);
+#if defined(__EMSCRIPTEN__)
+    // In the browser the file lives in memory and reaches IndexedDB whole, one file per flush, in
+    // one IndexedDB transaction: that write is the commit that survives, so the journal stays in
+    // memory too (a write-ahead log next to the file would be copied on every flush and grow).
+    constexpr const char* k_JournalSql = "PRAGMA journal_mode=MEMORY";
+    constexpr const char* k_JournalMode = "memory";
+#else
+    constexpr const char* k_JournalSql = "PRAGMA journal_mode=WAL";
+    constexpr const char* k_JournalMode = "wal";
+#endif
+    rc = querySingleText(m_Db, k_JournalSql, text);
     if (rc != SQLITE_OK) {
         return failure(rc, "cannot set journal mode");
     }
-    if (text != "wal") {
-        Log::warn("SettingsStore: " + m_Path + " could not use WAL journaling (got '" + text + "')");
+    if (text != k_JournalMode) {
+        Log::warn("SettingsStore: " + m_Path + " could not use " + k_JournalMode + " journaling (got '" + text + "')");
     }
     const char* syncSql =
         i_Durability == Durability::PowerSafe ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";

@@ -24,6 +24,12 @@ EM_JS(int, webOpenInNewTab, (const char* url), {
     const opened = window.open(UTF8ToString(url), "_blank", "noopener");
     return opened === null ? 0 : 1;
 });
+EM_JS(void, webConsole, (int level, const char* text), {
+    const line = UTF8ToString(text);
+    if (level === 2) console.error(line);
+    else if (level === 1) console.warn(line);
+    else console.log(line);
+});
 // clang-format on
 
 }  // namespace
@@ -52,6 +58,12 @@ bool openInNewTab(const std::string& i_Url) {
     // With noopener the browser hands back no window, so a blocked pop-up cannot be told apart.
     webOpenInNewTab(i_Url.c_str());
     return true;
+}
+
+void logToConsole() {
+    Log::setSink([](Log::eLevel i_Level, const std::string& i_Message) {
+        webConsole(i_Level == Log::eLevel::Error ? 2 : (i_Level == Log::eLevel::Warn ? 1 : 0), i_Message.c_str());
+    });
 }
 
 }  // namespace engine::web

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/services/StorePage.h"
 
 namespace engine::web {
 
@@ -19,5 +20,14 @@ std::string dataFolder();
 void flushDataFolder();
 // Opens an https address in a new tab; anything else is refused with a log line.
 bool openInNewTab(const std::string& i_Url);
+// Sends the game's log to the browser's console by level: info to console.log, warnings to
+// console.warn, errors to console.error.
+void logToConsole();
+
+// The store page service of the page: every address opens in a new tab.
+class WebUrlOpener final : public UrlOpener {
+public:
+    bool openUrl(const std::string& i_Url) override { return openInNewTab(i_Url); }
+};
 
 }  // namespace engine::web

@@ -10,6 +10,7 @@ set(ENGINE_PLATFORM_WEB_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/WebFetch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WebHost.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WebRequestsFetch.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WebVideoDecoder.cpp
 )
 # The request signatures' MD5 comes from libmd in the page.
 find_package(PkgConfig REQUIRED)
