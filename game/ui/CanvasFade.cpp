@@ -49,6 +49,9 @@ void CanvasFade::Fade(float i_EndValue, std::function<void()> i_Callback) {
     if (image) {
         image->setEnabled(true);
         image->setColor(fadeData().Color.withAlpha(fadingIn ? 0.f : alpha));
+        // Only a cover that is closing stops presses; one that clears lets the screen below take
+        // them, so the first press on what shows through (PLAY at start-up) counts.
+        image->raycastTarget = fadingIn;
     }
     m_Sequence = startRoutine(fadeSequence(i_EndValue, i_EndValue < 0.5f));
 }

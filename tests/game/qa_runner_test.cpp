@@ -49,7 +49,7 @@ TEST_F(QaRunner, APressOnACoveredObjectStopsTheRunAndSaysWhatCoversIt) {
         const char* cover;
     };
     const Case cases[] = {
-        {"wait 0.1\npress ButtonPlay\n", 2, "CanvasFade"},  // the start-up fade still covers the welcome screen
+        {"wait 0.02\npress ButtonPlay\n", 2, "CanvasFade"},  // the start-up cover before it starts to clear
         {"wait 0.6\npress ButtonPlay\nwait 0.6\npress ButtonRestart\n", 4, "no active object"},
         {"wait 0.6\npress ButtonPlay\nwait 0.6\npress ButtonOnOff\nwait 0.5\npress ItemIcon.Add\n", 6, "SettingsPanel/Dim covers it"},
     };
