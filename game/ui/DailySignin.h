@@ -29,6 +29,8 @@ public:
     static inline engine::Event<int> SignInDayListeners;
 
     std::string ClassName() const override { return "ScreenDailySignin"; }
+    // A calendar: its claim and its close guard themselves.
+    VarnokSDKSlim::eScreenKind ScreenKind() const override { return VarnokSDKSlim::eScreenKind::Flow; }
     // Rows in the calendar.
     static int SignInDayCount();
     // The daily check: advances the day when 24 hours have passed and starts the opening.

@@ -5,6 +5,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics2D.h"
 #include "game/frame/GameConfig.h"
 #include "game/frame/StorageManager.h"
 #include "game/frame/cash/PPWrapper.h"
@@ -44,6 +45,7 @@ void ScreenGochaMachine::awake() {
 
 void ScreenGochaMachine::onDestroy() {
     m_CreatedConnections.clear();
+    m_StepConnections.clear();
     MenuScreenBaseV2::onDestroy();
 }
 
@@ -96,8 +98,13 @@ void ScreenGochaMachine::OpenGochaMachine() {
     m_Result.reset();
     m_OfferCounter = 0;
     m_Playing = false;
-    stopRoutine(m_FailSequence);
+    m_Decided = false;
+    m_FailCountdown = 0;
     stopRoutine(m_PopupSequence);
+    m_StepConnections.clear();
+    if (auto* claw = m_GrapplerController.get())
+        if (auto* world = engine::PhysicsWorld2D::Of(claw->gameObject()))
+            m_StepConnections += world->FixedStepListeners.connect([this](float i_Seconds) { fixedStep(i_Seconds); });
     // Every position gets a fresh random key; the eggs take the positions in key order.
     std::vector<std::pair<float, engine::Vec2>> keyed;
     for (engine::Vec2 p : heapPositions()) keyed.emplace_back(engine::Random::value(), p);
@@ -122,6 +129,7 @@ void ScreenGochaMachine::Play() {
 
 void ScreenGochaMachine::startPlay() {
     m_Playing = true;
+    m_Decided = false;
     if (auto* b = m_PlayWithTicketBtn.get()) b->setActive(false);
     if (auto* b = m_PlayWithAdsBtn.get()) b->setActive(false);
     OnPlayStartListeners.raise();
@@ -183,22 +191,31 @@ void ScreenGochaMachine::checkNewTicket() {
 }
 
 void ScreenGochaMachine::onEggCatched(GochaEggs* i_Egg) {
-    // Only an egg of a running play counts; one prize per play.
-    if (!m_Playing || m_Result) return;
+    // Only an egg of a running play counts, and only until the play's result is known: one
+    // result per play, a catch or a miss.
+    if (!m_Playing || m_Decided) return;
+    m_Decided = true;
     m_Result = i_Egg;
-    stopRoutine(m_FailSequence);
+    m_FailCountdown = 0;
     OnCatchedSuccessListeners.raise();
 }
 
 void ScreenGochaMachine::onCatchReleased() {
-    if (m_Result) return;
-    stopRoutine(m_FailSequence);
-    m_FailSequence = startRoutine(failSequence());
+    if (m_Decided) return;
+    m_FailCountdown = k_FailDelay;
 }
 
-engine::Routine ScreenGochaMachine::failSequence() {
-    co_await engine::RealSeconds{k_FailDelay};
-    if (!m_Result && IsOpen() && m_Playing) OnCatchedFailedListeners.raise();
+void ScreenGochaMachine::fixedStep(float i_Seconds) {
+    // The wait for a late egg counts in the rig's own time, as the eggs fall in it: an egg
+    // that enters the chute within the delay is the catch at any frame rate.
+    if (m_FailCountdown <= 0) return;
+    m_FailCountdown -= i_Seconds;
+    if (m_FailCountdown > 1e-4f) return;
+    m_FailCountdown = 0;
+    if (!m_Decided && IsOpen() && m_Playing) {
+        m_Decided = true;
+        OnCatchedFailedListeners.raise();
+    }
 }
 
 void ScreenGochaMachine::ShowReward(RewardType i_RewardType, bool i_IsFree) {
@@ -224,6 +241,11 @@ engine::Routine ScreenGochaMachine::waitRewardScreenClose(RewardType i_RewardTyp
     }
     if (i_RewardType == RewardType::Paypal) {
         if (screen->RVWatched) OnClaimRewardListeners.raise(RewardType::Paypal);
+        OnPlayRestartAttempListeners.raise();
+        co_return;
+    }
+    if (screen->IsFree()) {
+        OnClaimRewardListeners.raise(i_RewardType);
         OnPlayRestartAttempListeners.raise();
         co_return;
     }
@@ -274,14 +296,15 @@ void ScreenGochaMachine::Restart() {
     OnPlayRestartListeners.raise();
     m_Result.reset();
     m_Playing = false;
-    stopRoutine(m_FailSequence);
+    m_Decided = false;
+    m_FailCountdown = 0;
     refreshPlayButtons();
 }
 
 void ScreenGochaMachine::CloseGochaMachine() {
     if (!IsOpen()) return;
     m_Playing = false;
-    stopRoutine(m_FailSequence);
+    m_FailCountdown = 0;
     stopRoutine(m_PopupSequence);
     CloseTryAnim();
     OnCloseListeners.raise();
