@@ -46,7 +46,7 @@ void ConnectGochaTrace(Trace& io_Trace, engine::ConnectionList& io_Connections) 
             args["x"] = std::round(p.x * 1000.f) / 1000.f;
             args["y"] = std::round(p.y * 1000.f) / 1000.f;
             // Where the egg lay in the heap, which tells it from the others.
-            args["from"] = {std::round(i_Egg->StartPosition().x * 100.f) / 100.f, std::round(i_Egg->StartPosition().y * 100.f) / 100.f};
+            args["from"] = {std::round(i_Egg->StartPosition().x * 100.0) / 100.0, std::round(i_Egg->StartPosition().y * 100.0) / 100.0};
         }
         trace->write("OnEggCatchedListeners", args);
     });

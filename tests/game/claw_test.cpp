@@ -399,7 +399,7 @@ TEST(ClawRunner, AWellAimedPlayCatchesAnEggAndWinsATicket) {
     const std::string script =
         "ads fill on\nads load-delay 0.2\nads outcome reward\nwait 0.8\npress ButtonPlay\nwait 1\n"
         "press GochaIconButton\nwait 0.8\npress ScreenGochaMachine.PlayWithAds\nwait 7\n"
-        "hold MotorController.MoveRight 0.25\nwait 2\npress GrapplerController.TryCatch\nwait 5\n"
+        "hold MotorController.MoveRight 0.3\nwait 2\npress GrapplerController.TryCatch\nwait 5\n"
         "press ScreenGochaReward.WatchRVButton\nwait 7\n";
     ASSERT_EQ(runGame(dir, script, "catch"), 0) << readAll(dir / "catch.err");
     const std::vector<std::string> expected = {"open ScreenGochaMachine", "OnPlayStartListeners", "open ScreenGochaReward",
@@ -453,10 +453,10 @@ TEST(ClawRunner, OneVisitHoldsManyPlaysASecondChanceAndTheClose) {
         "ads fill on\nads load-delay 0.2\nads outcome reward\nwait 0.8\npress ButtonPlay\nwait 1\n"
         "press GochaIconButton\nwait 0.8\npress ScreenGochaMachine.PlayWithAds\nwait 7\n"
         // 1: a catch, claimed by video (two tickets from the video, one spent, one won).
-        "hold MotorController.MoveRight 0.25\nwait 2\npress GrapplerController.TryCatch\nuntil OnScreenOpen 10\nwait 2\n"
+        "hold MotorController.MoveRight 0.3\nwait 2\npress GrapplerController.TryCatch\nuntil OnScreenOpen 10\nwait 2\n"
         "press ScreenGochaReward.WatchRVButton\nuntil OnPlayRestartListeners 10\nwait 0.5\n"
         // 2: a catch, declined.
-        "press ScreenGochaMachine.Play\nhold MotorController.MoveRight 0.45\nwait 2\npress GrapplerController.TryCatch\n"
+        "press ScreenGochaMachine.Play\nhold MotorController.MoveRight 0.4\nwait 2\npress GrapplerController.TryCatch\n"
         "until OnScreenOpen 10\nwait 2\npress ScreenGochaReward.NoThanksButton\nuntil OnPlayRestartListeners 10\nwait 0.5\n"
         // 3: a miss over the chute spends the last ticket; the offer's video gives one more.
         "press ScreenGochaMachine.Play\npress GrapplerController.TryCatch\nuntil OnCatchedFailedListeners 30\nwait 0.5\n"

@@ -50,6 +50,9 @@ void ScreenGochaMachine::onDestroy() {
 }
 
 void ScreenGochaMachine::SetRef() {
+    // The heaps come from a source of the machine's own, drawn from the game's once: a seed
+    // replays the same heaps whatever else draws numbers meanwhile.
+    m_Random.seed(engine::Random::nextU64());
     m_Eggs.clear();
     m_EggsPosition.clear();
     std::vector<GochaEggs*> eggs;
@@ -60,7 +63,7 @@ void ScreenGochaMachine::SetRef() {
     }
 }
 
-std::vector<engine::Vec2> ScreenGochaMachine::heapPositions() const {
+std::vector<engine::Vec2> ScreenGochaMachine::heapPositions() {
     // The eggs of the lowest row keep their places; the ones above go to dips of that row picked
     // at random, so the prizes worth aiming at lie elsewhere every time.
     std::vector<engine::Vec2> out = m_EggsPosition;
@@ -75,7 +78,7 @@ std::vector<engine::Vec2> ScreenGochaMachine::heapPositions() const {
     for (size_t i = 1; i < row.size(); ++i) dips.push_back((row[i - 1] + row[i]) * 0.5f);
     for (engine::Vec2& p : out) {
         if (p.y < floorY + 0.1f || dips.empty()) continue;
-        const size_t pick = static_cast<size_t>(engine::Random::range(0, static_cast<int>(dips.size())));
+        const size_t pick = static_cast<size_t>(m_Random.range(0, static_cast<int>(dips.size())));
         p.x = dips[pick];
         dips.erase(dips.begin() + static_cast<std::ptrdiff_t>(pick));
     }
@@ -107,12 +110,12 @@ void ScreenGochaMachine::OpenGochaMachine() {
             m_StepConnections += world->FixedStepListeners.connect([this](float i_Seconds) { fixedStep(i_Seconds); });
     // Every position gets a fresh random key; the eggs take the positions in key order.
     std::vector<std::pair<float, engine::Vec2>> keyed;
-    for (engine::Vec2 p : heapPositions()) keyed.emplace_back(engine::Random::value(), p);
+    for (engine::Vec2 p : heapPositions()) keyed.emplace_back(m_Random.value(), p);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     // Each egg also lands a little off its place, so no two heaps lie quite the same; the
     // offsets come from the game's random source, so a seed replays the same heap.
     for (size_t i = 0; i < m_Eggs.size() && i < keyed.size(); ++i) {
-        const engine::Vec2 offset{engine::Random::range(-k_EggJitter, k_EggJitter), 0.f};
+        const engine::Vec2 offset{m_Random.range(-k_EggJitter, k_EggJitter), 0.f};
         if (auto* egg = m_Eggs[i].get()) egg->Init(keyed[i].second + offset);
     }
     refreshPlayButtons();

@@ -8,6 +8,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "game/ui/MenuScreenBaseV2.h"
 
 namespace VN::Game::Meta::Gocha {
@@ -98,7 +99,7 @@ private:
     void onEggCatched(GochaEggs* i_Egg);
     void onCatchReleased();
     void refreshPlayButtons();
-    std::vector<engine::Vec2> heapPositions() const;
+    std::vector<engine::Vec2> heapPositions();
     void startPlay();
     void fixedStep(float i_Seconds);
     engine::Routine waitRewardScreenClose(RewardType i_RewardType);
@@ -113,6 +114,7 @@ private:
     // Seconds left of the wait for a late egg (0: not waiting).
     float m_FailCountdown = 0;
     engine::ConnectionList m_StepConnections;
+    engine::RandomStream m_Random;
     engine::RoutineHandle m_PopupSequence;
     engine::ConnectionList m_CreatedConnections;
 };
