@@ -96,6 +96,8 @@ engine::Routine ScreenDailySignin::openWhenVideoLoaded() {
         ads = VarnokSDKSlim::AdsManager::Instance();
     }
     m_OpenPending = false;
+    // The day may have been used meanwhile (another check, another copy of the game's folder).
+    if (!DayDue()) co_return;
     engine::Ref<ScreenDailySignin> self(this);
     if (auto* queue = VarnokSDKSlim::ModalQueue::Instance())
         queue->Enqueue(
