@@ -23,5 +23,6 @@ int main(int argc, char** argv) {
     }
     if (options->ledger) return app::printLedger(*options);
     if (options->simulate > 0) return app::runSimulation(*options);
+    options->fastExit = true;
     return options->headless ? app::runHeadless(*options) : app::runDesktop(*options);
 }
