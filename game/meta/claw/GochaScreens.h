@@ -50,7 +50,7 @@ public:
 
 private:
     engine::Routine showNoThanks(float i_Delay);
-    void flyCash();
+    void flyCash(const std::string& i_Reason);
     engine::RoutineHandle m_NoThanksSequence;
 };
 
