@@ -25,6 +25,7 @@
 #include "engine/services/SettingsStore.h"
 #include "engine/services/WebRequests.h"
 #include "engine/ui/InputField.h"
+#include "game/frame/Grant.h"
 #include "game/cashout_client/QxLanguage.h"
 #include "game/frame/cash/PPWrapper.h"
 #include "game/ui/CoinEarnIcon.h"
@@ -113,6 +114,7 @@ public:
         }
         if (!m_Trace.close() && status == 0) status = 1;
         if (m_Trace.failed()) std::cerr << "cannot write the trace file '" << engine::Log::printable(m_Options.trace) << "'\n";
+        if (m_Options.fastExit) ExitNow(*m_App, status);
         m_App.reset();
         // The development client belongs to this run only.
         if (!m_Options.devCash.empty()) VarnokSDKSlim::Tamro::PPWrapper::SetClient(nullptr);
@@ -313,6 +315,7 @@ private:
             }
             m_ClaimPanel = VN::Game::UI::BuildClaimPanel(&canvas->gameObject(), icon->getComponent<engine::RectTransform>());
         }
+        VarnokSDKSlim::Grant::Pay("Script", VarnokSDKSlim::eGrantCurrency::Coins, amount);
         m_ClaimPanel->StartEarnAnimation(amount);
         return true;
     }
@@ -421,7 +424,7 @@ private:
             return false;
         }
         click(*position);
-        if (engine::GameObject* g = m_App->scene().find(c.words[1]))
+        if (engine::GameObject* g = m_App->shownObject(c.words[1]))
             if (auto* field = g->getComponent<engine::InputField>()) field->setText("");
         std::string text;
         for (size_t i = 2; i < c.words.size(); ++i) text += (i > 2 ? " " : "") + c.words[i];
@@ -450,6 +453,7 @@ private:
                 return cashIcon;
             };
         }
+        VarnokSDKSlim::Grant::Pay("Script", VarnokSDKSlim::eGrantCurrency::Cash, i_Cents);
         m_CashClaimPanel->StartEarnAnimation(i_Cents);
         return true;
     }

@@ -9,11 +9,15 @@ namespace app {
 
 struct Options {
     bool headless = false;
+    // Set by the program's entry point, not a flag: a finished run ends the process at once
+    // (settings closed, trace written) instead of taking the game apart object by object.
+    bool fastExit = false;
     bool help = false;
     int frames = -1;             // headless: stop after this many frames (-1: until the script ends)
     double dt = 1.0 / 60.0;      // headless: fixed frame duration in seconds
     std::optional<uint64_t> seed;
     std::string dataDir;         // empty: the user's data folder for the game
+    bool ledger = false;         // --ledger: print the rewards paid and exit
     std::string screenshot;      // headless: write the last frame here
     std::string script;          // headless: replay commands from this file
     std::string trace;           // headless: write game events here, one JSON object a line

@@ -239,6 +239,9 @@ int main() {
         std::cerr << e.what() << '\n';
         return 2;
     }
+    // Every commit of the store (a grant is one) reaches the browser's storage at once, not at the
+    // end of the frame: the page may be closed or killed at any moment after.
+    web.game->store().setCommitListener([] { engine::web::flushDataFolder(); });
     if (web.qa) {
         std::string error;
         if (web.trace.open(k_TracePath, error))
