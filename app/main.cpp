@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
         std::cout << app::usageText();
         return 0;
     }
-    if (options->simulate > 0) return app::runSimulation(*options);
+    if (!options->compare.empty()) return app::runCompare(*options);
+    if (options->simulate > 0 || options->players > 0) return app::runSimulation(*options);
     return options->headless ? app::runHeadless(*options) : app::runDesktop(*options);
 }
