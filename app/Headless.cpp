@@ -421,7 +421,7 @@ private:
             return false;
         }
         click(*position);
-        if (engine::GameObject* g = m_App->scene().find(c.words[1]))
+        if (engine::GameObject* g = m_App->shownObject(c.words[1]))
             if (auto* field = g->getComponent<engine::InputField>()) field->setText("");
         std::string text;
         for (size_t i = 2; i < c.words.size(); ++i) text += (i > 2 ? " " : "") + c.words[i];
