@@ -113,6 +113,7 @@ public:
         }
         if (!m_Trace.close() && status == 0) status = 1;
         if (m_Trace.failed()) std::cerr << "cannot write the trace file '" << engine::Log::printable(m_Options.trace) << "'\n";
+        if (m_Options.fastExit) ExitNow(*m_App, status);
         m_App.reset();
         // The development client belongs to this run only.
         if (!m_Options.devCash.empty()) VarnokSDKSlim::Tamro::PPWrapper::SetClient(nullptr);

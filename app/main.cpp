@@ -22,5 +22,6 @@ int main(int argc, char** argv) {
     }
     if (!options->compare.empty()) return app::runCompare(*options);
     if (options->simulate > 0 || options->players > 0) return app::runSimulation(*options);
+    options->fastExit = true;
     return options->headless ? app::runHeadless(*options) : app::runDesktop(*options);
 }

@@ -49,6 +49,9 @@ struct ShippedSettings : ::testing::Test {
     // The game as installed: the program with its assets beside it.
     void install() {
         fs::copy_file(MERGE_GAME_BINARY, dir + "/install/merge-game", fs::copy_options::overwrite_existing);
+        // The game's modules are installed beside it.
+        for (const char* module : {"libmerge_web.so", "libmerge_video.so"})
+            fs::copy_file(fs::path(MERGE_GAME_BINARY).parent_path() / module, dir + "/install/" + module, fs::copy_options::overwrite_existing);
         fs::create_directory_symlink(std::string(MERGE_SOURCE_ROOT) + "/assets", dir + "/install/assets");
     }
     int play(const std::string& i_Status) {
