@@ -1,5 +1,6 @@
 #pragma once
 // Decides after every tap sequence whether it earned a reward screen, and which one.
+#include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -19,6 +20,12 @@ public:
     static inline int s_LastCombo = 5;
     static inline int s_LastPayPal = 0;
     static inline bool s_IsPPFree = false;
+    // The reward moment of the last cash lookup, and what the cash screen writes with the payment
+    // of that offer (the day used, the step claimed) or when it is declined. Both are cleared by
+    // every lookup.
+    static inline VarnokSDKSlim::Tamro::PPEntries s_LastEntry = VarnokSDKSlim::Tamro::PPEntries::PassLevel;
+    static inline std::function<void()> s_OfferPaidMark;
+    static inline std::function<void()> s_OfferDeclinedMark;
 
     // Every cash lookup: the entry by its PPEntries name, then the amount and whether it is free
     // when granted, or the amount (0 or less) and why it was refused.
@@ -29,11 +36,17 @@ public:
     engine::Ref<VN::Game::UI::ScreenCongratulationPayPal> m_ScreenCongratulationPayPal;
 
     void fieldMergeFinishedCallback(int i_Combo, bool i_IsItem, int i_MaxMergeCount, int i_OldMaxIndex, int i_NewMaxIndex);
-    void showReward(bool i_IsGift, VarnokSDKSlim::Tamro::PPEntries i_PPEntries);
+    // Opens the cash screen for an offer at i_PPEntries. i_PaidMark runs inside the payment's store
+    // transaction, i_DeclinedMark when the player declines; a kept amount (above 0) is offered
+    // as it stands instead of a new lookup. Returns whether the screen opened.
+    bool showReward(bool i_IsGift, VarnokSDKSlim::Tamro::PPEntries i_PPEntries, std::function<void()> i_PaidMark = {},
+                    std::function<void()> i_DeclinedMark = {}, int i_KeptAmount = 0, bool i_KeptIsFree = false);
     // The gift's offer comes with the gift headline.
     void ShowFlyGift() { showReward(true, VarnokSDKSlim::Tamro::PPEntries::FlyPP); }
     void ShowDailyReward() { showReward(false, VarnokSDKSlim::Tamro::PPEntries::DailyClaim); }
-    void ShowPPWinProgression() { showReward(false, VarnokSDKSlim::Tamro::PPEntries::Progresspp); }
+    // The offer for the step the player stands on: kept for that step until claimed or the day
+    // ends; paid once (the claimed step is recorded with the payment).
+    void ShowPPWinProgression();
     void InitTask();
 
 protected:

@@ -8,6 +8,7 @@
 #include "game/frame/AdsHelperManager.h"
 #include "game/frame/AnalyticsManager.h"
 #include "game/frame/GameConfig.h"
+#include "game/frame/Grant.h"
 #include "game/frame/cash/PPWrapper.h"
 #include "game/managers/CongratulationManager.h"
 #include "game/ui/ClaimPanel.h"
@@ -65,6 +66,10 @@ void CongratulationPaypalController::onEnable() {
     ++m_Showing;
     m_OfferAmount = CongratulationManager::s_LastPayPal;
     m_OfferIsFree = CongratulationManager::s_IsPPFree;
+    m_OfferEntry = CongratulationManager::s_LastEntry;
+    m_OfferPaidMark = CongratulationManager::s_OfferPaidMark;
+    m_OfferDeclinedMark = CongratulationManager::s_OfferDeclinedMark;
+    m_Paid = false;
     m_IsAvailableToClaim = true;
     m_NoThanksPressed = false;
     setCollectPressable(true);
@@ -89,8 +94,10 @@ void CongratulationPaypalController::DownCollectRV() {
     engine::Ref<CongratulationPaypalController> self(this);
     const int showing = m_Showing;
     const int amount = m_OfferAmount;
-    const bool asked =
-        VN::Game::Managers::AdsHelperManager::Instance()->ShowRewardVideo("RV_CongratulationPayPal", [self, showing, amount](bool i_IsRewarded) {
+    const auto entry = m_OfferEntry;
+    auto mark = m_OfferPaidMark;
+    const bool asked = VN::Game::Managers::AdsHelperManager::Instance()->ShowRewardVideo(
+        "RV_CongratulationPayPal", [self, showing, amount, entry, mark](bool i_IsRewarded) {
             auto* me = self.get();
             const bool sameShowing = me && me->isActiveAndEnabled() && me->m_Showing == showing;
             if (!i_IsRewarded) {
@@ -99,11 +106,13 @@ void CongratulationPaypalController::DownCollectRV() {
             }
             if (sameShowing) {
                 me->m_NoThanksPressed = true;
-                me->claim();
+                if (me->pay("RV_CongratulationPayPal." + std::string(VarnokSDKSlim::Tamro::PPEntriesName(entry)))) me->claim();
+                else if (auto* s = me->m_ScreenCongratulationPayPal.get()) s->CloseTryAnim();
                 return;
             }
             // The screen went away while the video played: the watched offer is still paid.
-            PPWrapper::AddCash(amount);
+            VarnokSDKSlim::Grant::Pay("RV_CongratulationPayPal." + std::string(VarnokSDKSlim::Tamro::PPEntriesName(entry)),
+                                      VarnokSDKSlim::eGrantCurrency::Cash, amount, mark);
         });
     if (!asked) declineOnly();
 }
@@ -126,7 +135,14 @@ void CongratulationPaypalController::DownCollectFree() {
     if (!m_IsAvailableToClaim || (screen && !screen->TakeChoice())) return;
     m_NoThanksPressed = true;
     m_IsAvailableToClaim = false;
-    claim();
+    if (pay(std::string("CongratulationPayPal.") + VarnokSDKSlim::Tamro::PPEntriesName(m_OfferEntry))) claim();
+    else if (screen) screen->CloseTryAnim();
+}
+
+bool CongratulationPaypalController::pay(const std::string& i_Reason) {
+    if (m_Paid) return false;
+    m_Paid = VarnokSDKSlim::Grant::Pay(i_Reason, VarnokSDKSlim::eGrantCurrency::Cash, m_OfferAmount, m_OfferPaidMark);
+    return m_Paid;
 }
 
 void CongratulationPaypalController::DownNoThanks() {
@@ -135,6 +151,7 @@ void CongratulationPaypalController::DownNoThanks() {
     m_NoThanksPressed = true;
     // A decline is a choice too: the collect buttons are done for this showing.
     m_IsAvailableToClaim = false;
+    if (m_OfferDeclinedMark) m_OfferDeclinedMark();
     if (auto* analytics = VarnokSDKSlim::AnalyticsManager::Instance()) analytics->PPRewardScreenNoThanks();
     if (screen) screen->CloseTryAnim();
 }
@@ -145,8 +162,7 @@ void CongratulationPaypalController::claim() {
     engine::Ref<ScreenCongratulationPayPal> screen = m_ScreenCongratulationPayPal;
     ClaimPanel* panel = m_Claim.get();
     if (!panel || !panel->gameObject().activeInHierarchy()) {
-        // Nothing to fly it with: credit it as it stands rather than lose it.
-        PPWrapper::AddCash(m_OfferAmount);
+        // Paid already; there is only nothing to fly it with.
         if (auto* s = screen.get()) s->CloseTryAnim();
         return;
     }

@@ -1,10 +1,12 @@
 #pragma once
 // The cash offer screen: every cash offer of the game is shown and taken here, for free, against
 // a rewarded video, or declined. One choice per showing.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/frame/cash/PPWrapper.h"
 #include "game/ui/MenuScreenBaseV2.h"
 
 namespace VN::Game::UI {
@@ -78,6 +80,13 @@ private:
     engine::Routine showNoThanks(float i_Delay);
     int m_OfferAmount = 0;
     bool m_OfferIsFree = false;
+    // The offer's reward moment and what its payment or decline writes (taken at each showing).
+    VarnokSDKSlim::Tamro::PPEntries m_OfferEntry = VarnokSDKSlim::Tamro::PPEntries::PassLevel;
+    std::function<void()> m_OfferPaidMark;
+    std::function<void()> m_OfferDeclinedMark;
+    // Pays the offer (once per showing); false when it was refused.
+    bool pay(const std::string& i_Reason);
+    bool m_Paid = false;
     int m_Showing = 0;  // counts showings, so a late video answer knows its offer is gone
 };
 

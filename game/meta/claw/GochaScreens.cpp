@@ -8,6 +8,7 @@
 #include "engine/display/TextLabel.h"
 #include "game/frame/AdsHelperManager.h"
 #include "game/frame/GameConfig.h"
+#include "game/frame/Grant.h"
 #include "game/ui/ClaimPanel.h"
 
 namespace VN::Game::Meta::Gocha {
@@ -86,7 +87,7 @@ void ScreenGochaReward::WatchRVButton() {
         if (!i_Success || ScreenGochaMachine::LastPaypal <= 0)
             s->CloseTryAnim();
         else
-            s->flyCash();
+            s->flyCash("GochaClaimRewardRV");
     });
 }
 
@@ -99,10 +100,15 @@ void ScreenGochaReward::DownCollect() {
         CloseTryAnim();
         return;
     }
-    flyCash();
+    flyCash("Gocha");
 }
 
-void ScreenGochaReward::flyCash() {
+void ScreenGochaReward::flyCash(const std::string& i_Reason) {
+    // Paid at the choice, in one commit with the watched video; the icons only show it.
+    if (!VarnokSDKSlim::Grant::Pay(i_Reason, VarnokSDKSlim::eGrantCurrency::Cash, ScreenGochaMachine::LastPaypal)) {
+        CloseTryAnim();
+        return;
+    }
     RVWatched = true;
     auto* claim = m_ClaimPayPal.get();
     if (!claim || !claim->isActiveAndEnabled()) {

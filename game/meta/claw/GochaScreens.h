@@ -46,7 +46,7 @@ public:
 
 private:
     engine::Routine showNoThanks(float i_Delay);
-    void flyCash();
+    void flyCash(const std::string& i_Reason);
     engine::RoutineHandle m_NoThanksSequence;
 };
 
