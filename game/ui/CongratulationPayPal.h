@@ -24,6 +24,7 @@ public:
     };
 
     std::string ClassName() const override { return "ScreenCongratulationPayPal"; }
+    VarnokSDKSlim::eScreenKind ScreenKind() const override { return VarnokSDKSlim::eScreenKind::OneChoice; }
 
     engine::Ref<engine::GameObject> m_Gift;   // the gift headline
     engine::Ref<engine::GameObject> m_Combo;  // the combo headline

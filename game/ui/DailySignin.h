@@ -35,6 +35,8 @@ public:
     static void UseDay();
 
     std::string ClassName() const override { return "ScreenDailySignin"; }
+    // A calendar: its claim and its close guard themselves.
+    VarnokSDKSlim::eScreenKind ScreenKind() const override { return VarnokSDKSlim::eScreenKind::Flow; }
     // Rows in the calendar.
     static int SignInDayCount();
     // The daily check: when a day is due, starts the opening.

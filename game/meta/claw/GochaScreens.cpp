@@ -34,6 +34,7 @@ void ScreenGochaReward::ShowReward(RewardType i_RewardType, bool i_IsFree) {
     show(m_CollectButton, i_IsFree);
     show(m_RVButton, !i_IsFree);
     m_RewardType = i_RewardType;
+    m_IsFree = i_IsFree;
     RVWatched = false;
     show(Skin, i_RewardType == RewardType::Skin);
     show(Paypal, i_RewardType == RewardType::Paypal);
