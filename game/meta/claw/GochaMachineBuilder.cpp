@@ -354,9 +354,6 @@ Rig buildRig(GameObject* i_Parent) {
 
 ScreenGochaMachine* buildMachineScreen(GameObject* i_Popups) {
     auto* machine = screen<ScreenGochaMachine>(i_Popups);
-    // The machine has a flow of its own (play, catch, play again, close): its actions guard
-    // themselves, and the screen stays usable for as long as it is open.
-    machine->m_IsOneChoice = false;
     GameObject* root = machine->m_Root.get();
     dimmer(root);
     GameObject* cabinet = uiObject(root, "Cabinet", {0.5f, 0.5f}, {0, 40}, {1000, 1640});
