@@ -82,6 +82,8 @@ int PPWrapper::GetCashBalance() {
     return m_CashBalance;
 }
 
+int PPWrapper::GetCashUnderReview() { return IsWork() ? s_Client->GetHeldCash() : 0; }
+
 int PPWrapper::GetCashOutAmount() {
     m_CashOutTargetAmount = k_CashOutTragetAmountDefault;
     if (IsWork())
