@@ -2,8 +2,9 @@
 # The game as a web page, built with Debian's emscripten.
 #   scripts/web.sh build         libraries (once, cached in build-web/deps/) and the page (build-web/site/)
 #   scripts/web.sh serve [PORT]  builds, then serves the page on http://localhost:PORT/ (default 8080)
-#   scripts/web.sh test [NAME]   builds, then runs the browser tests (web/test/*.test.mjs) in headless
-#                                Chromium; with NAME only the files whose names contain it
+#   scripts/web.sh test [NAME]   builds, then runs the browser tests (web/test/*.test.mjs: a whole game,
+#                                the cash loop, the page kept, thumbs) in headless Chromium; with NAME
+#                                only the files whose names contain it
 # The libraries come from Debian's source packages, built with only what the game uses. Each one is
 # kept in build-web/deps/<name>-<version>/ and rebuilt only when its version here changes.
 set -euo pipefail
@@ -325,8 +326,11 @@ case "${1:-build}" in
     for t in "$ROOT"/web/test/*.test.mjs; do
       case "$(basename "$t")" in *"${2:-}"*) ;; *) continue ;; esac
       log "browser test $(basename "$t")"
+      # Each file its own output folder (the game's own test keeps build-web/test-output).
+      out="$WEB_BUILD/test-output"
+      case "$(basename "$t")" in play.test.mjs) ;; *) out="$WEB_BUILD/test-output-$(basename "$t" .test.mjs)" ;; esac
       NODE_PATH="$WEB_BUILD/npm/node_modules:$NODE_PATH" node "$t" --site "$WEB_BUILD/site" \
-        --game "$ROOT/build/merge-game" --out "$WEB_BUILD/test-output" || failed+=("$(basename "$t")")
+        --game "$ROOT/build/merge-game" --out "$out" || failed+=("$(basename "$t")")
     done
     [ ${#failed[@]} -eq 0 ] || { echo "failed: ${failed[*]}" >&2; exit 1; }
     ;;

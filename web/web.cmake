@@ -60,3 +60,15 @@ add_custom_command(TARGET merge-game-web POST_BUILD
   VERBATIM)
 set_property(TARGET merge-game-web APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html"
   "${CMAKE_SOURCE_DIR}/web/sw.js" "${CMAKE_SOURCE_DIR}/web/make-site.mjs")
+
+# Cash on in the page: the studio's settings (-DMERGE_CASHOUT_SETTINGS=FILE) are checked and served
+# with it. The browser checks the service's certificate itself, so no CA file goes with them.
+set(MERGE_CASHOUT_SETTINGS "" CACHE FILEPATH "The cash-out service's settings for a build with cash rewards (empty: coins only)")
+file(REMOVE ${MERGE_WEB_SITE_DIR}/cashout.json)
+if(MERGE_CASHOUT_SETTINGS)
+  include(${CMAKE_SOURCE_DIR}/cmake/CashoutSettings.cmake)
+  merge_ship_cashout_settings("${MERGE_CASHOUT_SETTINGS}" "${CMAKE_BINARY_DIR}/shipped")
+  file(READ "${CMAKE_BINARY_DIR}/shipped/cashout.json" shipped)
+  string(JSON shipped ERROR_VARIABLE no_ca REMOVE "${shipped}" caFile)
+  file(WRITE "${MERGE_WEB_SITE_DIR}/cashout.json" "${shipped}\n")
+endif()
