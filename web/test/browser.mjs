@@ -74,8 +74,16 @@ export async function openGame(page, url, { timeout = 60000 } = {}) {
   const problems = [];
   page.on("pageerror", (e) => problems.push(e.message));
   const loadStart = Date.now();
-  await page.goto(url);
-  await page.waitForFunction(() => window.mergeGame && window.mergeGame.ready && window.mergePage.firstFrame > 0, null, { timeout });
+  // A tab closed a moment ago may still hold the saved game's lock: the page then says so, and
+  // is opened again once the lock has gone.
+  for (let attempt = 0; ; ++attempt) {
+    await page.goto(url);
+    await page.waitForFunction(() => (window.mergeGame && window.mergeGame.ready && window.mergePage.firstFrame > 0) ||
+      (window.mergePage && window.mergePage.refused), null, { timeout });
+    if (!(await page.evaluate(() => window.mergePage.refused)) || attempt === 10) break;
+    await sleep(300);
+  }
+  await page.waitForFunction(() => window.mergeGame && window.mergeGame.ready && window.mergePage.firstFrame > 0, null, { timeout: 1000 });
   return { problems, wallToFirstFrame: Date.now() - loadStart };
 }
 
