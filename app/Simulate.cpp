@@ -1,6 +1,8 @@
 #include "app/Simulate.h"
 
 #include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include "app/GameApp.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/services/DataFolderLock.h"
 #include "game/frame/PackedDateTime.h"
 #include "engine/sdk/BasaltSDK.h"
 #include "engine/ui/Button.h"
@@ -491,6 +494,26 @@ engine::Json summarise(const std::vector<engine::Json>& i_Games, const Simulatio
     _exit(status);
 }
 
+// The data folders of games whose process was killed (no one holds their lock) and that are
+// older than a minute (a folder just made may not hold its lock yet).
+void removeStaleGameFolders() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto now = fs::file_time_type::clock::now();
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), error)) {
+        if (entry.path().filename().string().rfind("merge-sim-", 0) != 0 || !entry.is_directory(error)) continue;
+        const auto changed = fs::last_write_time(entry.path(), error);
+        if (error || now - changed < std::chrono::minutes(1)) continue;
+        try {
+            auto lock = engine::DataFolderLock::acquire(entry.path().string());
+            if (!lock || !lock->held()) continue;
+        } catch (const engine::DataFolderInUse&) {
+            continue;
+        }
+        fs::remove_all(entry.path(), error);
+    }
+}
+
 }  // namespace
 
 uint64_t SimulatedGameSeed(uint64_t i_RunSeed, int i_Index) { return splitMix(splitMix(i_RunSeed) ^ uint64_t(i_Index)) >> 1; }
@@ -521,6 +544,8 @@ int runSimulation(const Options& i_Options) {
     // Start-up lines of every game would bury the progress bar.
     engine::Log::setSink([](engine::Log::eLevel, const std::string&) {});
 
+    removeStaleGameFolders();
+    const pid_t parent = getpid();
     const auto start = std::chrono::steady_clock::now();
     struct Running {
         pid_t pid;
@@ -548,6 +573,9 @@ int runSimulation(const Options& i_Options) {
                 return 1;
             }
             if (pid == 0) {
+                // A worker dies with the run that started it (a killed run leaves none busy).
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (getppid() != parent) _exit(1);
                 for (const Running& r : running) close(r.fd);
                 close(pipeFds[0]);
                 playInChild(settings, next, pipeFds[1]);
