@@ -28,6 +28,7 @@ std::string usageText() {
            "  --out DIR            simulate: folder for games.jsonl and summary.json (default simulation)\n"
            "  --failed-videos P    simulate: share of rewarded videos that fail, 0 to 1 (default 0)\n"
            "  --buy-boosters       simulate: buy boosters with coins when the shop opens\n"
+           "  --in-process         simulate: play the games one after another in this process\n"
            "  --loading-screen     headless: start on the loading screen, as the window does\n"
            "  --cash-panels        development: the cash-out client's own panels instead of the game's cash screens\n"
            "  --cash-panels-multi  the same with the choice of several cash-out targets\n"
@@ -150,6 +151,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             }
         } else if (a == "--buy-boosters") {
             o.buyBoosters = true;
+        } else if (a == "--in-process") {
+            o.inProcess = true;
         } else {
             o_Error = "unknown flag '" + a + "'";
             return std::nullopt;

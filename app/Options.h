@@ -30,6 +30,7 @@ struct Options {
     std::string out = "simulation";
     double failedVideos = 0;     // share of rewarded videos that fail
     bool buyBoosters = false;
+    bool inProcess = false;      // simulate: every game in this process, one after another
     bool loadingScreen = false;  // headless: start on the loading screen, as the window does
 };
 

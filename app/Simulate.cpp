@@ -522,6 +522,25 @@ int runSimulation(const Options& i_Options) {
     engine::Log::setSink([](engine::Log::eLevel, const std::string&) {});
 
     const auto start = std::chrono::steady_clock::now();
+    const bool terminal = isatty(STDERR_FILENO);
+    std::vector<engine::Json> games(static_cast<size_t>(total));
+    int failed = 0;
+    if (i_Options.inProcess) {
+        auto lastDraw = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+        for (int i = 0; i < total; ++i) {
+            try {
+                games[size_t(i)] = PlaySimulatedGame(settings, i);
+            } catch (const std::exception& e) {
+                ++failed;
+                std::cerr << "\nmerge-game: game " << i << " did not finish: " << e.what() << '\n';
+            }
+            const auto now = std::chrono::steady_clock::now();
+            if (terminal && (now - lastDraw > std::chrono::milliseconds(100) || i + 1 == total)) {
+                drawProgress(i + 1, total, std::chrono::duration<double>(now - start).count());
+                lastDraw = now;
+            }
+        }
+    }
     struct Running {
         pid_t pid;
         int fd;
@@ -529,9 +548,7 @@ int runSimulation(const Options& i_Options) {
         std::string text;
     };
     std::vector<Running> running;
-    const bool terminal = isatty(STDERR_FILENO);
-    std::vector<engine::Json> games(static_cast<size_t>(total));
-    int next = 0, done = 0, failed = 0;
+    int next = i_Options.inProcess ? total : 0, done = next;
     auto lastDraw = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     std::vector<pollfd> polls;
     std::fflush(nullptr);

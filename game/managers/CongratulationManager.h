@@ -16,10 +16,6 @@ namespace VN::Game::Managers {
 
 class CongratulationManager : public VarnokSDKSlim::Singleton<CongratulationManager> {
 public:
-    static inline int s_LastCombo = 5;
-    static inline int s_LastPayPal = 0;
-    static inline bool s_IsPPFree = false;
-
     // Every cash lookup: the entry by its PPEntries name, then the amount and whether it is free
     // when granted, or the amount (0 or less) and why it was refused.
     static inline engine::Event<std::string, int, bool, std::string> CashOfferListeners;
@@ -34,7 +30,8 @@ public:
     void ShowFlyGift() { showReward(true, VarnokSDKSlim::Tamro::PPEntries::FlyPP); }
     void ShowDailyReward() { showReward(false, VarnokSDKSlim::Tamro::PPEntries::DailyClaim); }
     void ShowPPWinProgression() { showReward(false, VarnokSDKSlim::Tamro::PPEntries::Progresspp); }
-    void InitTask();
+    // The cash amount of a task's reward now (-1 or less: none).
+    int InitTask();
 
 protected:
     void onEnable() override;
@@ -43,6 +40,10 @@ private:
     // The feature is active and a video is loaded; reports the refusal when only the video is missing.
     bool cashReady(VarnokSDKSlim::Tamro::PPEntries i_Entry);
     bool lookUp(VarnokSDKSlim::Tamro::PPEntries i_Entry);
+
+    // The last lookup's answer.
+    int m_LastPayPal = 0;
+    bool m_IsPPFree = false;
 };
 
 }  // namespace VN::Game::Managers

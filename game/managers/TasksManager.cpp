@@ -50,8 +50,7 @@ void TasksManager::scoreUpdatedCallback(int, int i_ScoreAdd) {
 void TasksManager::InitPayPal() {
     int price = -1;
     if (VarnokSDKSlim::Tamro::PPWrapper::IsWork()) {
-        if (auto* congratulations = CongratulationManager::Instance()) congratulations->InitTask();
-        price = CongratulationManager::s_LastPayPal;
+        if (auto* congratulations = CongratulationManager::Instance()) price = congratulations->InitTask();
     }
     for (auto& task : tasks()) task.PayPalReward = price;
 }

@@ -63,8 +63,9 @@ void ScreenCongratulationPayPal::SetDelayToDefault() {
 
 void CongratulationPaypalController::onEnable() {
     ++m_Showing;
-    m_OfferAmount = CongratulationManager::s_LastPayPal;
-    m_OfferIsFree = CongratulationManager::s_IsPPFree;
+    const ScreenCongratulationPayPal* screen = m_ScreenCongratulationPayPal.get();
+    m_OfferAmount = screen ? screen->OfferAmount() : 0;
+    m_OfferIsFree = screen && screen->OfferIsFree();
     m_IsAvailableToClaim = true;
     m_NoThanksPressed = false;
     setCollectPressable(true);

@@ -28,6 +28,16 @@ public:
     float m_DelayToOpenDefault = 0;
     std::vector<MenuObjectData> m_MenuObjectDatas;
 
+    // Opens with the offer: its amount in cents and whether it is free (else behind a video).
+    using MenuScreenBaseV2::Open;
+    void Open(int i_Amount, bool i_IsFree) {
+        m_OfferAmount = i_Amount;
+        m_OfferIsFree = i_IsFree;
+        Open();
+    }
+    int OfferAmount() const { return m_OfferAmount; }
+    bool OfferIsFree() const { return m_OfferIsFree; }
+
     // The gift headline when true, else the combo headline.
     void ShowGift(bool i_IsGift);
     // The screen and its elements show at once.
@@ -43,6 +53,8 @@ protected:
     void start() override;
 
 private:
+    int m_OfferAmount = 0;
+    bool m_OfferIsFree = false;
     // Remembers the configured delays once, before the first change.
     void rememberDelays();
     bool m_DelaysRemembered = false;

@@ -128,7 +128,21 @@ VN_SCREEN(ScreenLevelFail);
 VN_SCREEN(ScreenRevive);
 VN_SCREEN(ScreenTasks);
 VN_SCREEN(ScreenBuyItem);
-VN_SCREEN(ScreenCongratulationCoins);
+// The coins reward screen opens with the combo that earned it.
+class ScreenCongratulationCoins : public MenuScreenBaseV2 {
+public:
+    std::string ClassName() const override { return "ScreenCongratulationCoins"; }
+    using MenuScreenBaseV2::Open;
+    void Open(int i_Combo) {
+        m_Combo = i_Combo;
+        Open();
+    }
+    // The combo of the last opening.
+    int Combo() const { return m_Combo; }
+
+private:
+    int m_Combo = 5;
+};
 #undef VN_SCREEN
 
 class ScreenTutorial : public MenuScreenBaseV2 {

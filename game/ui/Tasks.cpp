@@ -98,8 +98,8 @@ void TaskRow::DownClaim() {
     const bool videoLoaded = ads && ads->IsRewardVideoLoaded();
     int amount = task->Reward();
     if (paysCash(*task)) {
-        if (auto* congratulations = VN::Game::Managers::CongratulationManager::Instance()) congratulations->InitTask();
-        amount = VN::Game::Managers::CongratulationManager::s_LastPayPal;
+        auto* congratulations = VN::Game::Managers::CongratulationManager::Instance();
+        amount = congratulations ? congratulations->InitTask() : -1;
     }
     if (!videoLoaded || amount <= 0) return;
     // One claim at a time: a second press while the video is up or the reward flies is ignored.
