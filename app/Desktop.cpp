@@ -90,6 +90,7 @@ int runDesktop(const Options& i_Options) {
         platform->delayUntilNextFrame(60);
     }
     game->quit();
+    if (i_Options.fastExit) ExitNow(*game, 0);
     game.reset();
     engine::StorePage::setOpener(nullptr);
     return 0;

@@ -1,5 +1,9 @@
 #include "app/GameApp.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
 #include <functional>
 
 #include "engine/core/LevelLoading.h"
@@ -28,7 +32,7 @@
 #include "game/frame/PlayerPrefs.h"
 #include "game/frame/PersistentData.h"
 #if !defined(__EMSCRIPTEN__)
-#include "engine/platform/ffmpeg/FfmpegVideoDecoder.h"
+#include "engine/platform/modules/VideoModule.h"
 #endif
 #include "game/frame/SoundManager.h"
 #include "game/frame/cash/QxCashOutClient.h"
@@ -72,8 +76,9 @@ GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, en
     engine::GameAnalytics::setDataFolder(engine::DataFolder(i_Config.dataDir));
     VarnokSDKSlim::PersistentData::SetRoot(i_Config.dataDir);
 #if !defined(__EMSCRIPTEN__)
-    // The web page has no video backend yet: its promotion panel shows without its clip.
-    engine::VideoPlayback::setFactory(engine::FfmpegVideoDecoder::factory(i_Config.threadedVideo));
+    // The web page has no video backend yet: its promotion panel shows without its clip. On the
+    // desktop the decoder's module is loaded when the first clip is prepared.
+    engine::VideoPlayback::setFactory(engine::VideoModuleFactory(i_Config.threadedVideo));
 #endif
     m_Renderer = i_Renderer;
     m_DataDir = i_Config.dataDir;
@@ -217,6 +222,20 @@ void GameApp::retryUnsavedSettings(double i_Seconds) {
 void GameApp::quit() {
     m_Scene->quit();
     m_Store->save();
+}
+
+void ExitNow(GameApp& io_Game, int i_Status) {
+    io_Game.closeForExit();
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(i_Status);
+}
+
+void GameApp::closeForExit() {
+    engine::WebRequests::instance().cancelAll();
+    VarnokSDKSlim::PlayerPrefs::Bind(nullptr);
+    m_Store.reset();
 }
 
 engine::Vec2 GameApp::cellScreenPosition(int i_X, int i_Y) const {

@@ -67,6 +67,10 @@ public:
     void frame(double i_Seconds);
     // Calls every component's quit step and flushes the store.
     void quit();
+    // After quit(), when the process ends next: drops the web requests and closes the settings
+    // store (what is written stays written). The scene is not taken apart; the process's end
+    // lets it go at once. Nothing but the destructor may be called afterwards.
+    void closeForExit();
 
     engine::Scene& scene() { return *m_Scene; }
     engine::Display& display() { return *m_Display; }
@@ -126,5 +130,9 @@ private:
     std::shared_ptr<MainLevelLoad> m_PendingLevel;
     bool m_IsLoading = false;
 };
+
+// Ends the process with i_Status after a finished run: closes the game for exit, flushes the
+// standard streams and leaves without running destructors.
+[[noreturn]] void ExitNow(GameApp& io_Game, int i_Status);
 
 }  // namespace app

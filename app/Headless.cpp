@@ -113,6 +113,7 @@ public:
         }
         if (!m_Trace.close() && status == 0) status = 1;
         if (m_Trace.failed()) std::cerr << "cannot write the trace file '" << engine::Log::printable(m_Options.trace) << "'\n";
+        if (m_Options.fastExit) ExitNow(*m_App, status);
         m_App.reset();
         // The development client belongs to this run only.
         if (!m_Options.devCash.empty()) VarnokSDKSlim::Tamro::PPWrapper::SetClient(nullptr);
@@ -421,7 +422,7 @@ private:
             return false;
         }
         click(*position);
-        if (engine::GameObject* g = m_App->scene().find(c.words[1]))
+        if (engine::GameObject* g = m_App->shownObject(c.words[1]))
             if (auto* field = g->getComponent<engine::InputField>()) field->setText("");
         std::string text;
         for (size_t i = 2; i < c.words.size(); ++i) text += (i > 2 ? " " : "") + c.words[i];

@@ -9,6 +9,9 @@ namespace app {
 
 struct Options {
     bool headless = false;
+    // Set by the program's entry point, not a flag: a finished run ends the process at once
+    // (settings closed, trace written) instead of taking the game apart object by object.
+    bool fastExit = false;
     bool help = false;
     int frames = -1;             // headless: stop after this many frames (-1: until the script ends)
     double dt = 1.0 / 60.0;      // headless: fixed frame duration in seconds

@@ -21,5 +21,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->simulate > 0) return app::runSimulation(*options);
+    options->fastExit = true;
     return options->headless ? app::runHeadless(*options) : app::runDesktop(*options);
 }

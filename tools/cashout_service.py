@@ -146,6 +146,17 @@ def make_handler(service):
                     good = all(isinstance(cash.get(k), str) and ADDRESS.match(cash[k]) for k in ("email", "paypal_account"))
                 except (ValueError, KeyError, TypeError):
                     good = False
+                if service.args.review == "silent":
+                    time.sleep(3600)
+                    return
+                if service.args.review == "garbage":
+                    data = b"<html>busy</html>"
+                    self.send_response(200)
+                    self.send_header("Content-Type", "text/html")
+                    self.send_header("Content-Length", str(len(data)))
+                    self.end_headers()
+                    self.wfile.write(data)
+                    return
                 if not good or service.args.review == "refuse":
                     return self.answer(200, {"state": {"code": 2, "msg": "refused"}})
                 with service.lock:
@@ -165,7 +176,8 @@ def main():
     parser.add_argument("--port", type=int, default=0, help="port on 127.0.0.1 (0: a free one)")
     parser.add_argument("--mode", choices=["open", "closed", "silent"], default="open",
                         help="open: code 0 with a configuration; closed: code 1; silent: never answers the configuration request")
-    parser.add_argument("--review", choices=["accept", "refuse"], default="accept")
+    parser.add_argument("--review", choices=["accept", "refuse", "silent", "garbage"], default="accept",
+                        help="accept: a review id; refuse: code 2; silent: never answers; garbage: an answer that is not JSON")
     parser.add_argument("--clock-offset", type=float, default=0, help="seconds added to the clock the service reports")
     parser.add_argument("--config", help="a JSON file with the configuration's \"data\" to send instead of the built-in one")
     args = parser.parse_args()

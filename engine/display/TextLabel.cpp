@@ -54,6 +54,7 @@ void TextLabel::setRichText(bool i_RichText) {
 
 void TextLabel::parse() {
     m_Runs.clear();
+    m_Lines.clear();
     std::vector<Color> stack;
     std::string current;
     bool malformed = false;
@@ -96,6 +97,28 @@ void TextLabel::parse() {
     if (malformed) Log::warn("TextLabel: malformed colour tag drawn as text in \"" + m_Text + "\"");
 }
 
+std::vector<std::string> TextLabel::breakLines(DrawContext& io_Context, const std::string& i_Text, float i_PixelSize, float i_Width) const {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t at = 0;
+    while (at <= i_Text.size()) {
+        size_t end = i_Text.find(' ', at);
+        if (end == std::string::npos) end = i_Text.size();
+        const std::string word = i_Text.substr(at, end - at);
+        const std::string longer = line.empty() ? word : line + " " + word;
+        const bool lastLine = static_cast<int>(lines.size()) + 1 >= maxLines;
+        if (line.empty() || lastLine || io_Context.measureText(longer, i_PixelSize, bold).x <= i_Width) {
+            line = longer;
+        } else {
+            lines.push_back(line);
+            line = word;
+        }
+        at = end + 1;
+    }
+    lines.push_back(line);
+    return lines;
+}
+
 Rect TextLabel::localBounds() const {
     if (auto* rt = getComponent<RectTransform>()) return rt->rect();
     const float x = alignment == TextAlign::Left ? 0.f : (alignment == TextAlign::Right ? -m_DrawnSize.x : -m_DrawnSize.x * 0.5f);
@@ -117,9 +140,32 @@ void TextLabel::draw(DrawContext& io_Context) {
     const Vec2 anchor = m.apply(anchorLocal);
     const Color base = finalColor(io_Context);
     TextStyle style{pixelSize, base, alignment, bold};
+    auto keepDrawn = [&](Vec2 i_Size) {
+        m_DrawnSize = i_Size;
+        const float x = alignment == TextAlign::Left ? anchorLocal.x : (alignment == TextAlign::Right ? anchorLocal.x - i_Size.x : anchorLocal.x - i_Size.x * 0.5f);
+        m_DrawnRect = {x, anchorLocal.y - i_Size.y * 0.5f, i_Size.x, i_Size.y};
+    };
     if (m_Runs.size() == 1 && !m_Runs[0].hasColor) {
         const Vec2 measured = io_Context.measureText(m_Runs[0].text, pixelSize, bold);
-        m_DrawnSize = measured / unitToPixel;
+        const auto* rt = getComponent<RectTransform>();
+        const float widthPixels = rt ? rt->rect().w * unitToPixel : 0.f;
+        if (maxLines > 1 && rt && measured.x > widthPixels) {
+            if (m_LinesPixelSize != pixelSize || m_LinesWidth != widthPixels || m_Lines.empty()) {
+                m_Lines = breakLines(io_Context, m_Runs[0].text, pixelSize, widthPixels);
+                m_LinesPixelSize = pixelSize;
+                m_LinesWidth = widthPixels;
+            }
+            const float lineHeight = measured.y * 1.1f;
+            const float top = anchor.y - lineHeight * (static_cast<float>(m_Lines.size()) - 1.f) * 0.5f;
+            float widest = 0.f;
+            for (size_t i = 0; i < m_Lines.size(); ++i) {
+                widest = std::max(widest, io_Context.measureText(m_Lines[i], pixelSize, bold).x);
+                if (base.a > 0.f) io_Context.drawText(m_Lines[i], {anchor.x, top + lineHeight * static_cast<float>(i)}, style);
+            }
+            keepDrawn(Vec2{widest, measured.y + lineHeight * (static_cast<float>(m_Lines.size()) - 1.f)} / unitToPixel);
+            return;
+        }
+        keepDrawn(measured / unitToPixel);
         if (base.a > 0.f) io_Context.drawText(m_Runs[0].text, anchor, style);
         return;
     }
@@ -131,7 +177,7 @@ void TextLabel::draw(DrawContext& io_Context) {
         total += measured.x;
         height = std::max(height, measured.y);
     }
-    m_DrawnSize = Vec2{total, height} / unitToPixel;
+    keepDrawn(Vec2{total, height} / unitToPixel);
     if (base.a <= 0.f) return;
     float x = alignment == TextAlign::Left ? anchor.x : (alignment == TextAlign::Right ? anchor.x - total : anchor.x - total * 0.5f);
     style.align = TextAlign::Left;

@@ -19,6 +19,9 @@ public:
     // or right edge; vertically the line is centred there.
     TextAlign alignment = TextAlign::Center;
     bool bold = true;
+    // With a RectTransform, a plain line (no colour tags) wider than the rect breaks at spaces
+    // into up to this many lines, stacked about the rect's middle. 1: never breaks.
+    int maxLines = 1;
 
     const std::string& text() const { return m_Text; }
     // Malformed tags are drawn as plain text, with a warning.
@@ -35,10 +38,14 @@ public:
     const std::vector<Run>& runs() const { return m_Runs; }
 
     void draw(DrawContext& io_Context) override;
+    // Where the text was last drawn, in local units (every line, at its alignment); empty before
+    // the first drawing. Layout checks compare it with the panels around it.
+    Rect drawnRect() const { return m_DrawnRect; }
     Rect localBounds() const override;
 
 private:
     void parse();
+    std::vector<std::string> breakLines(DrawContext& io_Context, const std::string& i_Text, float i_PixelSize, float i_Width) const;
 
     std::string m_Text;
     bool m_RichText = true;
@@ -46,6 +53,10 @@ private:
     std::vector<float> m_RunWidths;
     // Size of the line when last drawn, local units (hit tests without a RectTransform).
     Vec2 m_DrawnSize;
+    Rect m_DrawnRect;
+    // The broken lines of the plain text for the pixel size and width they were made for.
+    std::vector<std::string> m_Lines;
+    float m_LinesPixelSize = -1.f, m_LinesWidth = -1.f;
 };
 
 }  // namespace engine

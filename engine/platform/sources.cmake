@@ -1,9 +1,8 @@
-# Platform backends. The null backend has no dependencies; the SDL backend needs SDL2, SDL2_ttf
-# and SDL2_image, found through pkg-config. Only files under sdl/ include SDL headers.
+# Platform backends. The null backend has no dependencies; the SDL backend needs SDL2 and SDL2_ttf,
+# found through pkg-config (pictures are written by the engine's own PNG writer). Only files under sdl/ include SDL headers.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(ENGINE_SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(ENGINE_SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
-pkg_check_modules(ENGINE_SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 
 set(ENGINE_PLATFORM_NULL_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/null/NullRenderer.cpp
@@ -20,6 +19,5 @@ set(ENGINE_PLATFORM_SDL_SOURCES
 )
 set(ENGINE_PLATFORM_SDL_LIBS
     PkgConfig::ENGINE_SDL2_TTF
-    PkgConfig::ENGINE_SDL2_IMAGE
     PkgConfig::ENGINE_SDL2
 )

@@ -1,25 +1,91 @@
 #include "engine/services/Md5.h"
 
-#include <openssl/evp.h>
-
-#include <memory>
+// MD5 as RFC 1321 defines it, written out here so the desktop build needs no cryptography library
+// for the one digest the game signs its requests with.
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace engine {
 
+namespace {
+
+constexpr std::array<uint32_t, 64> k_Sines = {
+    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+constexpr std::array<int, 64> k_Shifts = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
+                                          5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
+                                          4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
+                                          6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+
+uint32_t rotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+
+void digestBlock(const unsigned char* i_Block, std::array<uint32_t, 4>& io_State) {
+    uint32_t m[16];
+    for (int i = 0; i < 16; ++i)
+        m[i] = uint32_t{i_Block[i * 4]} | uint32_t{i_Block[i * 4 + 1]} << 8 | uint32_t{i_Block[i * 4 + 2]} << 16 |
+               uint32_t{i_Block[i * 4 + 3]} << 24;
+    uint32_t a = io_State[0], b = io_State[1], c = io_State[2], d = io_State[3];
+    for (int i = 0; i < 64; ++i) {
+        uint32_t f;
+        int g;
+        if (i < 16) {
+            f = (b & c) | (~b & d);
+            g = i;
+        } else if (i < 32) {
+            f = (d & b) | (~d & c);
+            g = (5 * i + 1) % 16;
+        } else if (i < 48) {
+            f = b ^ c ^ d;
+            g = (3 * i + 5) % 16;
+        } else {
+            f = c ^ (b | ~d);
+            g = (7 * i) % 16;
+        }
+        const uint32_t next = d;
+        d = c;
+        c = b;
+        b = b + rotateLeft(a + f + k_Sines[static_cast<size_t>(i)] + m[g], k_Shifts[static_cast<size_t>(i)]);
+        a = next;
+    }
+    io_State[0] += a;
+    io_State[1] += b;
+    io_State[2] += c;
+    io_State[3] += d;
+}
+
+}  // namespace
+
 std::string Md5Hex(std::string_view i_Data) {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1 ||
-        EVP_DigestUpdate(context.get(), i_Data.data(), i_Data.size()) != 1 || EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
-        return {};
+    std::array<uint32_t, 4> state = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(i_Data.data());
+    const size_t whole = i_Data.size() / 64;
+    for (size_t i = 0; i < whole; ++i) digestBlock(bytes + i * 64, state);
+    // The tail, a one bit, zeros and the length in bits (little-endian) fill one or two blocks.
+    unsigned char tail[128] = {};
+    const size_t rest = i_Data.size() - whole * 64;
+    if (rest > 0) std::memcpy(tail, bytes + whole * 64, rest);
+    tail[rest] = 0x80;
+    const size_t tailSize = rest < 56 ? 64 : 128;
+    const uint64_t bits = static_cast<uint64_t>(i_Data.size()) * 8;
+    for (int i = 0; i < 8; ++i) tail[tailSize - 8 + static_cast<size_t>(i)] = static_cast<unsigned char>(bits >> (8 * i));
+    for (size_t i = 0; i < tailSize; i += 64) digestBlock(tail + i, state);
+
     static const char k_Hex[] = "0123456789abcdef";
     std::string text;
-    text.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        text += k_Hex[digest[i] >> 4];
-        text += k_Hex[digest[i] & 15];
-    }
+    text.reserve(32);
+    for (uint32_t word : state)
+        for (int i = 0; i < 4; ++i) {
+            const unsigned byte = (word >> (8 * i)) & 0xff;
+            text += k_Hex[byte >> 4];
+            text += k_Hex[byte & 15];
+        }
     return text;
 }
 

@@ -1,4 +1,5 @@
-// The desktop backend of WebRequests: one libcurl multi handle, moved on by poll().
+// The desktop backend of WebRequests: one libcurl multi handle, moved on by poll(). It is built
+// into libmerge_web.so, which the game loads on its first request.
 #include <curl/curl.h>
 
 #include <deque>
@@ -178,6 +179,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<WebRequests> WebRequests::createPlatform() { return std::make_unique<CurlWebRequests>(); }
+// Made through the entry point of the web module (engine/platform/modules).
+std::unique_ptr<WebRequests> CreateCurlWebRequests() { return std::make_unique<CurlWebRequests>(); }
 
 }  // namespace engine

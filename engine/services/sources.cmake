@@ -6,7 +6,6 @@ find_package(nlohmann_json 3.10 REQUIRED)
 find_package(ZLIB REQUIRED)
 if(NOT EMSCRIPTEN)
   find_package(CURL REQUIRED)
-  find_package(OpenSSL REQUIRED)
 endif()
 
 set(ENGINE_SERVICES_SOURCES
@@ -19,13 +18,17 @@ set(ENGINE_SERVICES_SOURCES
 )
 if(NOT EMSCRIPTEN)
   # The web page's requests and digest are in engine/platform/web (the browser's fetch, libmd).
-  list(APPEND ENGINE_SERVICES_SOURCES ${CMAKE_CURRENT_LIST_DIR}/WebRequestsCurl.cpp ${CMAKE_CURRENT_LIST_DIR}/Md5.cpp)
+  # On the desktop the libcurl backend is a module loaded on the first request (the top-level
+  # CMakeLists builds it as merge_web); the engine holds only its loader.
+  list(APPEND ENGINE_SERVICES_SOURCES ${CMAKE_CURRENT_LIST_DIR}/Md5.cpp
+       ${CMAKE_CURRENT_LIST_DIR}/../platform/modules/LoadableModule.cpp
+       ${CMAKE_CURRENT_LIST_DIR}/../platform/modules/WebRequestsModule.cpp
+       ${CMAKE_CURRENT_LIST_DIR}/../platform/modules/VideoModule.cpp)
 endif()
 
 set(ENGINE_SERVICES_LIBS SQLite::SQLite3 nlohmann_json::nlohmann_json ZLIB::ZLIB)
-# Only the web-request backend and the digest see these headers.
 if(NOT EMSCRIPTEN)
-  set(ENGINE_SERVICES_PRIVATE_LIBS CURL::libcurl OpenSSL::Crypto)
+  set(ENGINE_SERVICES_PRIVATE_LIBS ${CMAKE_DL_LIBS})
 endif()
 
 # Tests: link GTest::gtest_main plus the engine target.

@@ -1,6 +1,8 @@
 #include "game/cashout_client/QxSdk.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/core/Scene.h"
 #include "engine/services/WebRequests.h"
@@ -65,7 +67,7 @@ const QxItem* QxConfig::GetQxItemByIndex(int i_Index) const {
 
 // ------------------------------------------------------------------------------ settings
 
-std::optional<QxSettings> QxSettings::Parse(const std::string& i_Text, std::string& o_Error) {
+std::optional<QxSettings> QxSettings::Parse(const std::string& i_Text, std::string& o_Error, const std::string& i_BaseFolder) {
     auto root = QxWire::ParseObject(i_Text);
     if (!root) {
         o_Error = "cashout.json is not a JSON object";
@@ -92,11 +94,13 @@ std::optional<QxSettings> QxSettings::Parse(const std::string& i_Text, std::stri
     auto ca = root->find("caFile");
     if (ca != root->end()) {
         std::error_code error;
-        if (!ca->is_string() || !std::filesystem::is_regular_file(ca->get<std::string>(), error)) {
+        std::filesystem::path file = ca->is_string() ? std::filesystem::path(ca->get<std::string>()) : std::filesystem::path();
+        if (!file.empty() && file.is_relative() && !i_BaseFolder.empty()) file = std::filesystem::path(i_BaseFolder) / file;
+        if (file.empty() || !std::filesystem::is_regular_file(file, error)) {
             o_Error = "cashout.json: caFile is not a readable file";
             return std::nullopt;
         }
-        s.caFile = ca->get<std::string>();
+        s.caFile = file.string();
     }
     return s;
 }
@@ -110,12 +114,28 @@ std::optional<QxSettings> QxSettings::Load(const engine::DataFolder& i_Folder, s
     return Parse(*text, o_Error);
 }
 
+std::optional<QxSettings> QxSettings::LoadFile(const std::string& i_Path, std::string& o_Error, bool& o_Missing) {
+    std::error_code error;
+    o_Missing = !std::filesystem::exists(i_Path, error);
+    if (o_Missing) {
+        o_Error = "cashout.json is missing";
+        return std::nullopt;
+    }
+    std::ifstream in(i_Path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in.good() && !in.eof()) {
+        o_Error = "the shipped cashout.json is unreadable";
+        return std::nullopt;
+    }
+    auto settings = Parse(text.str(), o_Error, std::filesystem::path(i_Path).parent_path().string());
+    if (!settings) o_Error = "the shipped " + o_Error;
+    return settings;
+}
+
 // ------------------------------------------------------------------------------ QxSdk
 
-void QxSdk::SetHost(QxHost i_Host) {
-    s_Host = std::move(i_Host);
-    if (!s_Host.settings) QxLog::Log(s_Host.settingsError + "; cash-out stays closed");
-}
+void QxSdk::SetHost(QxHost i_Host) { s_Host = std::move(i_Host); }
 
 void QxSdk::awake() {
     if (instance && instance != this) {
@@ -263,6 +283,9 @@ void QxSdk::CollectAdFinish(bool i_IsSuccess) {
 QxAchievementManager* QxSdk::GetAchievementManager() { return instance ? &instance->achievementManager : nullptr; }
 InitInfo QxSdk::GetInitInfo() { return instance ? instance->initInfo : InitInfo{}; }
 const QxConfig* QxSdk::GetQxConfig() { return instance && instance->qxConfig ? &*instance->qxConfig : nullptr; }
+QxCallbackManager* QxSdk::GetCallbackManager() {
+    return instance && qxStatus == QxStatus::QX_OPEN ? instance->qxCallbackManager.get() : nullptr;
+}
 
 void QxSdk::UploadLog(const std::string& i_EventName, const std::map<std::string, std::string>& i_Params) {
     QxSdk* sdk = instance;

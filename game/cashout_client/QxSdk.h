@@ -28,10 +28,14 @@ struct QxSettings {
     std::string caFile;   // empty: the system's CA bundle
 
     static constexpr const char* k_FileName = "cashout.json";
-    // The settings in a text; none with o_Error naming the setting that is wrong.
-    static std::optional<QxSettings> Parse(const std::string& i_Text, std::string& o_Error);
+    // The settings in a text; none with o_Error naming the setting that is wrong. A relative
+    // caFile is taken from i_BaseFolder (empty: the current folder).
+    static std::optional<QxSettings> Parse(const std::string& i_Text, std::string& o_Error, const std::string& i_BaseFolder = "");
     // From the data folder; a missing or unreadable file is an error too.
     static std::optional<QxSettings> Load(const engine::DataFolder& i_Folder, std::string& o_Error);
+    // From a file the build installed (caFile relative to the file's folder); o_Missing tells a
+    // missing file from a wrong one.
+    static std::optional<QxSettings> LoadFile(const std::string& i_Path, std::string& o_Error, bool& o_Missing);
 };
 
 // Where the client sends what it has to show.
@@ -113,7 +117,8 @@ public:
     using OpenQxFail = std::function<void(const std::string&)>;
     using CollectLog = std::function<void(const std::string&, const std::map<std::string, std::string>&)>;
 
-    // Before the client's object is created. Missing settings are logged once, with the reason.
+    // Before the client's object is created. Without settings the client closes when it starts,
+    // with settingsError as the reason; the host says so in its log.
     static void SetHost(QxHost i_Host);
 
     // ---- the host's calls
@@ -129,6 +134,8 @@ public:
     static QxAchievementManager* GetAchievementManager();
     static InitInfo GetInitInfo();
     static const QxConfig* GetQxConfig();
+    // The callback object the client hands its interface when it opens; none until then.
+    static QxCallbackManager* GetCallbackManager();
     static void UploadLog(const std::string& i_EventName, const std::map<std::string, std::string>& i_Params);
     static void SaveStore();
     static void TryToPlayAd(const std::string& i_EventName);

@@ -281,6 +281,27 @@ void QxCenterCanvas::ShowCenter(CenterCanvasType i_Type, const QxConfig& i_Confi
     gameObject().setActive(true);
 }
 
+void QxCenterCanvas::ShowForm(QxCenterCanvasInterface& i_Variant, const QxConfig* i_Config, QxCallbackManager* i_Manager) {
+    for (GameObject* g : {amountTarget ? &amountTarget->gameObject() : nullptr, mulitTarget ? &mulitTarget->gameObject() : nullptr,
+                          qxPanel.get(), waitPanel.get(), successPanel.get(), failPanel.get()})
+        if (g) g->setActive(false);
+    gameObject().setActive(true);
+    if (!i_Config || !i_Manager) {
+        currentInterface = nullptr;
+        qxCallbackManager = nullptr;
+        QxLog::Log("the cash-out form needs the client to be open");
+        ShowFailWithTextID("CenterCanvas_FailPanel_SubmitError_Title", "CenterCanvas_FailPanel_ServerNoResponse");
+        return;
+    }
+    qxConfig = *i_Config;
+    qxCallbackManager = i_Manager;
+    currentInterface = &i_Variant;
+    currentInterface->Init(*this, qxConfig);
+    currentInterface->UpdateAmount();
+    ShowQxPanel();
+    QxLog::Trace("QxPanel", {{"panel", "form"}});
+}
+
 void QxCenterCanvas::CloseCenter() { gameObject().setActive(false); }
 
 void QxCenterCanvas::ShowQxPanel() {

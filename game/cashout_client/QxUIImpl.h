@@ -106,6 +106,9 @@ public:
     engine::Ref<engine::InputField> emailInput, accountInput;
 
     void ShowCenter(CenterCanvasType i_Type, const QxConfig& i_Config, QxCallbackManager& i_Manager);
+    // Shows the account form at once with a host's own variant (the item and its checks). Without
+    // a configuration or a callback manager (the client is not open) only the fail panel shows.
+    void ShowForm(QxCenterCanvasInterface& i_Variant, const QxConfig* i_Config, QxCallbackManager* i_Manager);
     void CloseCenter();
     void ShowQxPanel();
     void CloseParent(engine::GameObject* i_Pressed);
@@ -115,6 +118,8 @@ public:
     void ShowFailWithTextID(const std::string& i_Title, const std::string& i_Text);
 
     QxCallbackManager* CallbackManager() const { return qxCallbackManager; }
+    // Whether a variant is in charge (the form can be shown again after a failure).
+    bool HasVariant() const { return currentInterface != nullptr; }
     const QxConfig& Config() const { return qxConfig; }
 
 private:

@@ -58,6 +58,13 @@ void Assets::SetRoot(const std::string& i_Root) { chosenRoot() = i_Root; }
 
 std::string Assets::Path(const std::string& i_Relative) { return Root() + "/" + i_Relative; }
 
+std::string Assets::Beside(const std::string& i_Name) {
+    fs::path root = fs::path(Root()).lexically_normal();
+    if (!root.has_filename()) root = root.parent_path();  // "assets/"
+    const fs::path folder = root.parent_path();
+    return ((folder.empty() ? fs::path(".") : folder) / i_Name).string();
+}
+
 bool BuildEnvironment::IsDevelopment() { return s_IsDevelopment; }
 void BuildEnvironment::SetDevelopment(bool i_IsDevelopment) { s_IsDevelopment = i_IsDevelopment; }
 

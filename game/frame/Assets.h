@@ -12,6 +12,9 @@ public:
     static void SetRoot(const std::string& i_Root);
     // Root() + "/" + i_Relative.
     static std::string Path(const std::string& i_Relative);
+    // A file installed next to the assets folder (not inside it), such as the shipped cash-out
+    // settings: the folder that holds Root(), + "/" + i_Name.
+    static std::string Beside(const std::string& i_Name);
 };
 
 class BuildEnvironment {

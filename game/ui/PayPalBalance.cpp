@@ -114,7 +114,7 @@ void PayPalBalanceMainWindow::DownCashOut() {
         if (auto* tip = m_ButtonTip.get()) tip->Down();
         return;
     }
-    if (s_OpenCashOutForm) s_OpenCashOutForm();
+    if (m_OpenCashOutForm) m_OpenCashOutForm();
     else engine::Log::warn("The cash-out form is not available in this build");
 }
 

@@ -107,10 +107,9 @@ protected:
 
 class PayPalBalanceMainWindow : public engine::Component {
 public:
-    // Opens the cash-out client's account form, where a player at the target asks for the
-    // cash-out. Set by the cash-out client when its form exists; without it the button only
-    // reports that the form is missing.
-    static inline std::function<void()> s_OpenCashOutForm;
+    // Opens the cash-out request form, where a player at the target asks for the cash-out. Set
+    // by the level that builds the form; without it the button only logs that it is missing.
+    std::function<void()> m_OpenCashOutForm;
 
     engine::Ref<ButtonOnOff> m_ButtonTip;
 

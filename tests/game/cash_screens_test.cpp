@@ -118,7 +118,6 @@ protected:
     void TearDown() override {
         config() = m_Saved;
         PPWrapper::SetClient(nullptr);
-        VN::Game::UI::PayPalBalanceMainWindow::s_OpenCashOutForm = nullptr;
         GameFixture::TearDown();
     }
     static VarnokSDKSlim::GameConfig& config() { return *VarnokSDKSlim::GameConfig::Instance(); }
@@ -435,14 +434,19 @@ TEST_F(CashScreens, TheBalanceWindowShowsTheBalanceTargetTipAndRules) {
     auto* bar = m_App->scene().findObjectOfType<VN::Game::UI::PayPalBalanceProgress>();
     EXPECT_FLOAT_EQ(bar->Fraction(), 1300.f / 20000.f);
 
-    int forms = 0;
-    VN::Game::UI::PayPalBalanceMainWindow::s_OpenCashOutForm = [&] { ++forms; };
     press("PayPalBalanceMainWindow.DownCashOut");
     EXPECT_TRUE(m_App->scene().find("Tip")->activeSelf()) << "below the target the tip toggles";
-    EXPECT_EQ(forms, 0);
+    EXPECT_FALSE(shown("QxCenterCanvas"));
     PPWrapper::AddCash(20000 - 1300);
     press("PayPalBalanceMainWindow.DownCashOut");
-    EXPECT_EQ(forms, 1) << "at the target the cash-out form opens";
+    frames(2);
+    // The stand-in client has no service to send to: the form says so and closes on OK.
+    EXPECT_TRUE(shown("QxCenterCanvas")) << "at the target the cash-out form opens";
+    EXPECT_TRUE(shown("FailPanel"));
+    EXPECT_FALSE(shown("QxCenterCanvas.SubmitInfo"));
+    press("QxCenterCanvas.CloseParent.Fail");
+    frames(2);
+    EXPECT_FALSE(shown("QxCenterCanvas"));
 
     press("PayPalBalanceMainWindow.Rules");
     frames(30);

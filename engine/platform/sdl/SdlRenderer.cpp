@@ -1,7 +1,6 @@
 #include "engine/platform/sdl/SdlRenderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/SdlTextRuns.h"
+#include "engine/services/PngFile.h"
 
 namespace engine {
 
@@ -186,19 +186,22 @@ void SdlRenderer::endFrame() { SDL_RenderPresent(m_Renderer); }
 
 namespace {
 
-// IMG_SavePNG closes its file without looking at the result, so a write the operating system
-// refuses at close (full disk, /dev/full) would pass as saved; this closes the file itself.
+// The game's own PNG writer (no image library to load); a surface of another pixel layout is
+// converted to RGBA bytes first.
 bool savePng(SDL_Surface* i_Surface, const std::string& i_Path) {
-    SDL_RWops* file = SDL_RWFromFile(i_Path.c_str(), "wb");
-    if (!file) {
+    SDL_Surface* rgba = i_Surface->format->format == SDL_PIXELFORMAT_RGBA32 ? i_Surface
+                                                                            : SDL_ConvertSurfaceFormat(i_Surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) {
         Log::error("Could not write " + i_Path + ": " + SDL_GetError());
         return false;
     }
-    const bool written = IMG_SavePNG_RW(i_Surface, file, 0) == 0;
-    if (!written) Log::error("Could not write " + i_Path + ": " + IMG_GetError());
-    const bool closed = SDL_RWclose(file) == 0;
-    if (written && !closed) Log::error("Could not write " + i_Path + ": " + SDL_GetError());
-    return written && closed;
+    std::string error;
+    const bool locked = SDL_MUSTLOCK(rgba) ? SDL_LockSurface(rgba) == 0 : true;
+    const bool written = locked && WritePngFile(i_Path, static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch, error);
+    if (locked && SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
+    if (!written) Log::error("Could not write " + i_Path + ": " + (locked ? error : std::string(SDL_GetError())));
+    if (rgba != i_Surface) SDL_FreeSurface(rgba);
+    return written;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "game/frame/cash/QxCashOutClient.h"
 
+#include <filesystem>
+
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/sdk/BasaltSDK.h"
@@ -8,6 +11,7 @@
 #include "game/cashout_client/QxUIImpl.h"
 #include "game/frame/AdsHelperManager.h"
 #include "game/frame/AnalyticsManager.h"
+#include "game/frame/Assets.h"
 #include "game/frame/PackedDateTime.h"
 #include "game/ui/CoinEarnIcon.h"
 
@@ -16,7 +20,20 @@ namespace VarnokSDKSlim::Tamro {
 namespace {
 constexpr const char* k_PackageName = "com.varnok.mergeboard";
 bool s_Installed = false;
+
+// The data folder's cashout.json (development: the stand-in service writes it) wins over the one
+// a release build installs beside its assets.
+std::optional<QxNS::QxSettings> loadSettings(const engine::DataFolder& i_Folder, std::string& o_Error) {
+    std::error_code error;
+    const auto own = i_Folder.path(QxNS::QxSettings::k_FileName);
+    if (own && std::filesystem::exists(*own, error)) return QxNS::QxSettings::Load(i_Folder, o_Error);
+    bool missing = false;
+    auto shipped = QxNS::QxSettings::LoadFile(Assets::Beside(QxNS::QxSettings::k_FileName), o_Error, missing);
+    if (!shipped && missing) o_Error = "no cash-out settings (cashout.json) in the data folder or beside the assets";
+    return shipped;
 }
+
+}  // namespace
 
 QxCashOutClient::QxCashOutClient() {
     QxNS::QxSdk::SetQxUIInterface(this);
@@ -87,7 +104,8 @@ void InstallCashOutClient(engine::Scene& i_Scene, engine::SettingsStore* i_Store
     s_Installed = true;
     const engine::DataFolder folder(i_DataDir);
     QxNS::QxHost host;
-    host.settings = QxNS::QxSettings::Load(folder, host.settingsError);
+    host.settings = loadSettings(folder, host.settingsError);
+    if (!host.settings) engine::Log::info("Cash rewards are off, the game plays with coins only: " + host.settingsError);
     host.dataFolder = folder;
     host.clock = [] {
         const Clock::Moment now = Clock::Now();
