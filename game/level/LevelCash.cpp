@@ -287,11 +287,11 @@ engine::InputField* formField(GameObject* i_Parent, const std::string& i_Name, V
     const Vec2 size{760, 104};
     GameObject* g = uiObject(i_Parent, i_Name, {0.5f, 0.5f}, i_Position, size);
     auto* face = g->addComponent<Sprite>(eShape::RoundedRect, size, Color::rgb(0x171A45), 28.f);
-    face->outline = {k_Palette.panelEdge, 4.f};
+    face->outline = {k_Theme.panelEdge, 4.f};
     face->raycastTarget = true;
     auto* field = g->addComponent<engine::InputField>();
     TextLabel* hint = uiText(g, "Placeholder", {0, 0}, 38.f, Color::rgb(0x8088C8), "", size.x - 60);
-    TextLabel* value = uiText(g, "Text", {0, 0}, 38.f, k_Palette.text, "", size.x - 60);
+    TextLabel* value = uiText(g, "Text", {0, 0}, 38.f, k_Theme.text, "", size.x - 60);
     hint->bold = false;
     field->placeholder = hint;
     field->textComponent = value;
@@ -305,7 +305,7 @@ GameObject* formLayer(GameObject* i_Parent, const std::string& i_Name, Vec2 i_Bo
     GameObject* layer = fullScreen(i_Parent, i_Name);
     dimmer(layer);
     GameObject* box = uiObject(layer, "Box", {0.5f, 0.5f}, {0, 40}, i_BoxSize);
-    panel(box, i_BoxSize, k_Palette.panel, 60.f)->outline = {i_Edge, 6.f};
+    panel(box, i_BoxSize, k_Theme.panel, 60.f)->outline = {i_Edge, 6.f};
     popIn(box, 0);
     return layer;
 }
@@ -316,73 +316,73 @@ std::function<void()> buildCashOutForm(GameObject* i_Canvas) {
     GameObject* center = fullScreen(i_Canvas, "QxCenterCanvas");
     auto* canvas = center->addComponent<QxNS::QxCenterCanvas>();
 
-    GameObject* form = formLayer(center, "QxPanel", {900, 1240}, k_Palette.cash);
+    GameObject* form = formLayer(center, "QxPanel", {900, 1240}, k_Theme.cash);
     GameObject* box = form->find("Box");
     GameObject* variant = uiObject(box, "CashOutFormItem", {0.5f, 0.5f}, {0, 0}, {900, 1240});
     auto* item = variant->addComponent<VN::Game::UI::CashOutFormItem>();
-    item->m_Texts.push_back({uiText(box, "Title", {0, 530}, 68.f, k_Palette.text, "", 760.f), "CenterCanvas_QxPanel_Title"});
+    item->m_Texts.push_back({uiText(box, "Title", {0, 530}, 68.f, k_Theme.text, "", 760.f), "CenterCanvas_QxPanel_Title"});
     cashNote(box, "Note", {-250, 400}, 170.f);
-    item->m_ItemText = uiText(box, "ItemValue", {70, 410}, 92.f, k_Palette.cashLight, "$0.00", 460.f);
-    uiText(box, "ItemTo", {70, 338}, 34.f, k_Palette.label, "to your PayPal account", 460.f)->bold = false;
+    item->m_ItemText = uiText(box, "ItemValue", {70, 410}, 92.f, k_Theme.cashLight, "$0.00", 460.f);
+    uiText(box, "ItemTo", {70, 338}, 34.f, k_Theme.label, "to your PayPal account", 460.f)->bold = false;
     GameObject* checks = uiObject(box, "Checks", {0.5f, 0.5f}, {0, 112}, {820, 390});
     checks->addComponent<Sprite>(eShape::RoundedRect, Vec2{820, 390}, Color::rgb(0x171A45, 0.7f), 30.f);
-    uiText(checks, "Title", {0, 160}, 30.f, k_Palette.label, "To cash out", 760.f)->bold = false;
+    uiText(checks, "Title", {0, 160}, 30.f, k_Theme.label, "To cash out", 760.f)->bold = false;
     for (int i = 0; i <= VN::Game::UI::CashOutFormItem::k_MaxConditions; ++i) {
         GameObject* row = uiObject(checks, "Check" + std::to_string(i), {0.5f, 0.5f}, {0, 100.f - 62.f * static_cast<float>(i)}, {780, 56});
         GameObject* mark = uiObject(row, "Mark", {0.5f, 0.5f}, {-360, 0}, {48, 48});
         VN::Game::UI::CashOutFormItem::CheckRow r;
         r.Root = row;
-        r.Mark = mark->addComponent<Sprite>(eShape::Circle, Vec2{48, 48}, k_Palette.cash);
-        r.Tick = uiText(mark, "Tick", {0, 0}, 32.f, k_Palette.text, "", 48.f);
-        r.Head = uiText(row, "Head", {-95, 0}, 30.f, k_Palette.text, "", 460.f);
+        r.Mark = mark->addComponent<Sprite>(eShape::Circle, Vec2{48, 48}, k_Theme.cash);
+        r.Tick = uiText(mark, "Tick", {0, 0}, 32.f, k_Theme.text, "", 48.f);
+        r.Head = uiText(row, "Head", {-95, 0}, 30.f, k_Theme.text, "", 460.f);
         r.Head->alignment = engine::TextAlign::Left;
         r.Head->bold = false;
-        r.Tail = uiText(row, "Tail", {260, 0}, 30.f, k_Palette.label, "", 260.f);
+        r.Tail = uiText(row, "Tail", {260, 0}, 30.f, k_Theme.label, "", 260.f);
         r.Tail->alignment = engine::TextAlign::Right;
         item->m_Checks.push_back(r);
     }
     GameObject* hint = uiObject(box, "Hint", {0.5f, 0.5f}, {0, -120}, {800, 50});
-    item->m_Texts.push_back({uiText(hint, "Text", {0, 0}, 30.f, k_Palette.label, "", 800.f), "CenterCanvas_QxPanel_Text"});
+    item->m_Texts.push_back({uiText(hint, "Text", {0, 0}, 30.f, k_Theme.label, "", 800.f), "CenterCanvas_QxPanel_Text"});
     GameObject* blocked = uiObject(box, "Blocked", {0.5f, 0.5f}, {0, -120}, {800, 50});
     uiText(blocked, "Text", {0, 0}, 32.f, Color::rgb(0xFF8A8A), "Meet every check above to cash out", 800.f);
     item->m_Blocked = blocked;
     item->m_Hint = hint;
     canvas->accountInput = formField(box, "QxCenterCanvas.AccountInput", {0, -212}, "CenterCanvas_QxPanel_Account_Placeholder", item);
     canvas->emailInput = formField(box, "QxCenterCanvas.EmailInput", {0, -332}, "CenterCanvas_QxPanel_Email_Placeholder", item);
-    GameObject* submit = button(box, "QxCenterCanvas.SubmitInfo", {0, -450}, {520, 120}, k_Palette.cash, "", 58.f);
-    item->m_Texts.push_back({uiText(submit, "Label", {0, 0}, 58.f, k_Palette.text, "", 480.f), "CenterCanvas_QxPanel_SubmitButton"});
+    GameObject* submit = button(box, "QxCenterCanvas.SubmitInfo", {0, -450}, {520, 120}, k_Theme.cash, "", 58.f);
+    item->m_Texts.push_back({uiText(submit, "Label", {0, 0}, 58.f, k_Theme.text, "", 480.f), "CenterCanvas_QxPanel_SubmitButton"});
     item->m_Submit = submit->getComponent<engine::Button>();
     onClick(submit, [canvas, item] {
         if (item->AllPassed()) canvas->SubmitInfo();
     });
-    GameObject* close = button(box, "QxCenterCanvas.CloseCenter", {0, -566}, {300, 84}, k_Palette.neutral, "CLOSE", 42.f);
+    GameObject* close = button(box, "QxCenterCanvas.CloseCenter", {0, -566}, {300, 84}, k_Theme.neutral, "CLOSE", 42.f);
     onClick(close, [canvas] { canvas->CloseCenter(); });
     canvas->qxPanel = form;
 
-    GameObject* wait = formLayer(center, "WaitPanel", {620, 360}, k_Palette.panelEdge);
+    GameObject* wait = formLayer(center, "WaitPanel", {620, 360}, k_Theme.panelEdge);
     GameObject* spin = uiObject(wait->find("Box"), "Spin", {0.5f, 0.5f}, {0, 50}, {110, 110});
-    auto* ring = spin->addComponent<Sprite>(eShape::RoundedRect, Vec2{110, 26}, k_Palette.cash, 13.f);
-    ring->outline = {k_Palette.cashLight, 3.f};
+    auto* ring = spin->addComponent<Sprite>(eShape::RoundedRect, Vec2{110, 26}, k_Theme.cash, 13.f);
+    ring->outline = {k_Theme.cashLight, 3.f};
     spin->addComponent<QxNS::QxUISpin>();
-    uiText(wait->find("Box"), "Text", {0, -80}, 40.f, k_Palette.text, "Sending your request...", 560.f);
+    uiText(wait->find("Box"), "Text", {0, -80}, 40.f, k_Theme.text, "Sending your request...", 560.f);
     canvas->waitPanel = wait;
 
-    GameObject* success = formLayer(center, "SuccessPanel", {860, 720}, k_Palette.cash);
-    TextLabel* successTitle = uiText(success, "Title", {0, 300}, 72.f, k_Palette.gold, "", 760.f);
-    TextLabel* successText = uiText(success, "Text", {0, 200}, 36.f, k_Palette.text, "", 780.f);
+    GameObject* success = formLayer(center, "SuccessPanel", {860, 720}, k_Theme.cash);
+    TextLabel* successTitle = uiText(success, "Title", {0, 300}, 72.f, k_Theme.gold, "", 760.f);
+    TextLabel* successText = uiText(success, "Text", {0, 200}, 36.f, k_Theme.text, "", 780.f);
     cashNote(success, "Note", {0, 75}, 150.f);
-    uiText(success, "ReviewLabel", {0, -30}, 32.f, k_Palette.label, "Review number", 600.f)->bold = false;
-    uiText(success, "ReviewId", {0, -90}, 52.f, k_Palette.cashLight, "", 600.f);
-    GameObject* successOk = button(success, "QxCenterCanvas.CloseParent.Success", {0, -215}, {300, 110}, k_Palette.cash, "OK", 56.f);
+    uiText(success, "ReviewLabel", {0, -30}, 32.f, k_Theme.label, "Review number", 600.f)->bold = false;
+    uiText(success, "ReviewId", {0, -90}, 52.f, k_Theme.cashLight, "", 600.f);
+    GameObject* successOk = button(success, "QxCenterCanvas.CloseParent.Success", {0, -215}, {300, 110}, k_Theme.cash, "OK", 56.f);
     onClick(successOk, [canvas] { canvas->CloseCenter(); });
     canvas->successPanel = success;
 
     GameObject* fail = formLayer(center, "FailPanel", {860, 600}, Color::rgb(0xF25A5A));
     uiText(fail, "Title", {0, 230}, 64.f, Color::rgb(0xFF8A8A), "", 760.f);
-    TextLabel* failText = uiText(fail, "Text", {0, 90}, 32.f, k_Palette.text, "", 760.f);
+    TextLabel* failText = uiText(fail, "Text", {0, 90}, 32.f, k_Theme.text, "", 760.f);
     failText->bold = false;
     failText->maxLines = 3;
-    GameObject* failOk = button(fail, "QxCenterCanvas.CloseParent.Fail", {0, -150}, {300, 110}, k_Palette.neutral, "OK", 56.f);
+    GameObject* failOk = button(fail, "QxCenterCanvas.CloseParent.Fail", {0, -150}, {300, 110}, k_Theme.neutral, "OK", 56.f);
     // Back to the form, still filled; with no form to go back to, the whole centre closes.
     onClick(failOk, [canvas, fail] {
         fail->setActive(false);
