@@ -25,6 +25,7 @@
 #include "engine/services/SettingsStore.h"
 #include "engine/services/WebRequests.h"
 #include "engine/ui/InputField.h"
+#include "game/frame/Grant.h"
 #include "game/cashout_client/QxLanguage.h"
 #include "game/frame/cash/PPWrapper.h"
 #include "game/ui/CoinEarnIcon.h"
@@ -314,6 +315,7 @@ private:
             }
             m_ClaimPanel = VN::Game::UI::BuildClaimPanel(&canvas->gameObject(), icon->getComponent<engine::RectTransform>());
         }
+        VarnokSDKSlim::Grant::Pay("Script", VarnokSDKSlim::eGrantCurrency::Coins, amount);
         m_ClaimPanel->StartEarnAnimation(amount);
         return true;
     }
@@ -451,6 +453,7 @@ private:
                 return cashIcon;
             };
         }
+        VarnokSDKSlim::Grant::Pay("Script", VarnokSDKSlim::eGrantCurrency::Cash, i_Cents);
         m_CashClaimPanel->StartEarnAnimation(i_Cents);
         return true;
     }

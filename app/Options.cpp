@@ -18,6 +18,7 @@ std::string usageText() {
            "  --dt SECONDS         headless: fixed frame duration (default 0.0166667)\n"
            "  --seed N             seed of the random source\n"
            "  --data-dir DIR       folder for settings and files (default: the user's data folder)\n"
+           "  --ledger             print the rewards paid (newest last) from the data folder and exit\n"
            "  --screenshot PATH    headless: write the last frame as a PNG\n"
            "  --script FILE        headless: run the commands of FILE\n"
            "  --trace FILE         headless: write every game event to FILE as JSON lines\n"
@@ -53,6 +54,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--ledger") {
+            o.ledger = true;
         } else if (a == "--loading-screen") {
             o.loadingScreen = true;
         } else if (a == "--frames") {

@@ -17,6 +17,7 @@ struct Options {
     double dt = 1.0 / 60.0;      // headless: fixed frame duration in seconds
     std::optional<uint64_t> seed;
     std::string dataDir;         // empty: the user's data folder for the game
+    bool ledger = false;         // --ledger: print the rewards paid and exit
     std::string screenshot;      // headless: write the last frame here
     std::string script;          // headless: replay commands from this file
     std::string trace;           // headless: write game events here, one JSON object a line

@@ -4,6 +4,7 @@
 
 #include "app/Desktop.h"
 #include "app/Headless.h"
+#include "app/Ledger.h"
 #include "app/Options.h"
 #include "app/Simulate.h"
 #include "engine/core/Log.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
         std::cout << app::usageText();
         return 0;
     }
+    if (options->ledger) return app::printLedger(*options);
     if (options->simulate > 0) return app::runSimulation(*options);
     options->fastExit = true;
     return options->headless ? app::runHeadless(*options) : app::runDesktop(*options);

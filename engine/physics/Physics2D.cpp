@@ -104,7 +104,11 @@ void PhysicsWorld2D::Step(float i_FrameSeconds) {
 }
 
 void PhysicsWorld2D::StepOnce() {
-    WorldState& s = *m_State;
+    // The state outlives a listener that destroys this component's object.
+    std::shared_ptr<WorldState> keep = m_State;
+    ++m_StepCount;
+    FixedStepListeners.raise(fixedTimeStep);
+    WorldState& s = *keep;
     s.world.SetGravity(toB2(gravity));
     std::erase_if(s.bodies, [](const Ref<RigidBody2D>& b) { return !b.get(); });
     std::erase_if(s.jointComponents, [](const Ref<Joint2D>& j) { return !j.get(); });

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 
 class b2Body;
@@ -80,6 +81,14 @@ public:
     // Steps in the host's physics phase with the frame's game time.
     bool autoStep = true;
 
+    // Raised at the start of every fixed step, before the bodies take their objects' poses, with
+    // the step's length. Whatever drives a body (a motor, a pilot, a rope's length) acts here, so
+    // it acts the same at any frame rate; the frame only samples input. Listeners may move
+    // objects, change bodies and raise events; they must not destroy the world.
+    Event<float> FixedStepListeners;
+    // Whole fixed steps taken since the world was made.
+    int64_t stepCount() const { return m_StepCount; }
+
     // Adds frame time to the accumulator and runs the whole steps it holds.
     void Step(float i_FrameSeconds);
     // One fixed step: transforms in, solver, poses out, notifications.
@@ -102,6 +111,7 @@ protected:
 private:
     std::shared_ptr<physics_detail::WorldState> m_State;
     float m_Accumulator = 0;
+    int64_t m_StepCount = 0;
 };
 
 class RigidBody2D : public Component {

@@ -27,7 +27,8 @@ inline constexpr int k_KeyEnd = 0x106;
 struct InputEvent {
     // TextInput: text typed or pasted (UTF-8); TextEditing: the input method's text being composed
     // (empty when the composition ended).
-    enum class eType { PointerDown, PointerUp, PointerMove, Key, Resize, Quit, TextInput, TextEditing };
+    // KeyUp: a key was let go (k_KeyUnknown: every key, e.g. when the window lost the focus).
+    enum class eType { PointerDown, PointerUp, PointerMove, Key, Resize, Quit, TextInput, TextEditing, KeyUp };
     eType type = eType::PointerMove;
     // Pointer position in pixels of the render target.
     Vec2 pos;

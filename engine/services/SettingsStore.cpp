@@ -119,6 +119,8 @@ struct SettingsStore::OpenResult {
 SettingsStore::SettingsStore(std::string i_Path) : m_Path(std::move(i_Path)) {}
 
 SettingsStore::~SettingsStore() {
+    // A transaction still open at exit is written as it stands rather than lost.
+    m_TransactionDepth = 0;
     if (m_Db && unsavedCount() > 0 && !retryUnsaved(m_BusyTimeoutMs)) {
         std::string keys;
         for (const std::string& key : m_Unsaved) keys += (keys.empty() ? "'" : ", '") + key + "'";
@@ -400,12 +402,21 @@ void SettingsStore::write(const std::string& i_Key, const Value& i_Value) {
     if (!m_Db) {
         return;
     }
+    if (m_TransactionDepth > 0) {
+        m_Unsaved.insert(i_Key);
+        return;
+    }
     // While the file is refusing writes, do not stall the caller on every value: one quick try,
     // and retryUnsaved() catches up.
     const bool quick = m_WriteFailing;
     if (quick) sqlite3_busy_timeout(m_Db, 0);
-    if (writeRow(i_Key, i_Value)) {
-        m_Unsaved.erase(i_Key);
+    if (unsavedCount() > 0) {
+        // Earlier changes are waiting (perhaps a transaction's): this one joins them, so none of
+        // them reaches the file ahead of the others.
+        m_Unsaved.insert(i_Key);
+        if (writeUnsaved()) committed();
+    } else if (writeRow(i_Key, i_Value)) {
+        committed();
     } else {
         m_Unsaved.insert(i_Key);
     }
@@ -436,8 +447,15 @@ void SettingsStore::deleteKey(const std::string& i_Key) {
     if (!m_Db) {
         return;
     }
-    if (deleteRow(i_Key)) {
-        m_Unsaved.erase(i_Key);
+    if (m_TransactionDepth > 0) {
+        m_Unsaved.insert(i_Key);
+        return;
+    }
+    if (unsavedCount() > 0) {
+        m_Unsaved.insert(i_Key);
+        if (writeUnsaved()) committed();
+    } else if (deleteRow(i_Key)) {
+        committed();
     } else {
         m_Unsaved.insert(i_Key);
     }
@@ -450,32 +468,80 @@ void SettingsStore::deleteAll() {
     }
     // Whatever was pending is gone with the rest.
     m_Unsaved.clear();
+    if (m_TransactionDepth > 0) {
+        m_UnsavedDeleteAll = true;
+        return;
+    }
     m_UnsavedDeleteAll = !runWrite(m_DeleteAll, "delete all keys");
+    if (!m_UnsavedDeleteAll) committed();
 }
 
 bool SettingsStore::retryUnsaved(int i_WaitMs) {
-    if (!m_Db || unsavedCount() == 0) {
+    if (!m_Db || unsavedCount() == 0 || m_TransactionDepth > 0) {
         return unsavedCount() == 0;
     }
     sqlite3_busy_timeout(m_Db, i_WaitMs);
-    if (m_UnsavedDeleteAll) {
-        // Keys written after the failed clearing are in memory; clear the file, then write them all.
-        bool ok = runWrite(m_DeleteAll, "delete all keys");
-        if (ok) {
-            m_UnsavedDeleteAll = false;
-            for (const auto& [key, value] : m_Values) m_Unsaved.insert(key);
-        }
-    }
-    if (!m_UnsavedDeleteAll) {
-        for (auto it = m_Unsaved.begin(); it != m_Unsaved.end();) {
-            const auto value = m_Values.find(*it);
-            const bool ok = value == m_Values.end() ? deleteRow(*it) : writeRow(*it, value->second);
-            if (!ok) break;
-            it = m_Unsaved.erase(it);
-        }
-    }
+    const bool ok = writeUnsaved();
     sqlite3_busy_timeout(m_Db, m_BusyTimeoutMs);
-    return unsavedCount() == 0;
+    if (ok) committed();
+    return ok;
+}
+
+bool SettingsStore::writeUnsaved() {
+    // One transaction for all of it: values written together (a reward and the mark that it was
+    // paid) never reach the file one without the other.
+    int rc = sqlite3_exec(m_Db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        reportWriteFailure("begin a transaction: " + sqliteMessage(m_Db, rc));
+        return false;
+    }
+    bool ok = !m_UnsavedDeleteAll || runWrite(m_DeleteAll, "delete all keys");
+    if (ok && m_UnsavedDeleteAll) {
+        // Keys written after the clearing are in memory; the file gets them all again.
+        for (const auto& [key, value] : m_Values) m_Unsaved.insert(key);
+    }
+    if (ok) {
+        for (const std::string& key : m_Unsaved) {
+            const auto value = m_Values.find(key);
+            ok = value == m_Values.end() ? deleteRow(key) : writeRow(key, value->second);
+            if (!ok) break;
+        }
+    }
+    if (ok) {
+        rc = sqlite3_exec(m_Db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            reportWriteFailure("commit: " + sqliteMessage(m_Db, rc));
+            ok = false;
+        }
+    }
+    if (!ok) {
+        sqlite3_exec(m_Db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    m_Unsaved.clear();
+    m_UnsavedDeleteAll = false;
+    return true;
+}
+
+void SettingsStore::beginTransaction() { ++m_TransactionDepth; }
+
+bool SettingsStore::commitTransaction() {
+    if (m_TransactionDepth <= 0) {
+        Log::error("SettingsStore: commit without a begun transaction");
+        return false;
+    }
+    if (--m_TransactionDepth > 0 || !m_Db) return true;
+    if (unsavedCount() == 0) return true;
+    const bool quick = m_WriteFailing;
+    if (quick) sqlite3_busy_timeout(m_Db, 0);
+    const bool ok = writeUnsaved();
+    if (quick) sqlite3_busy_timeout(m_Db, m_BusyTimeoutMs);
+    if (ok) committed();
+    return ok;
+}
+
+void SettingsStore::committed() {
+    if (m_CommitListener) m_CommitListener();
 }
 
 void SettingsStore::setBusyTimeoutMs(int i_Ms) {

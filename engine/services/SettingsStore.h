@@ -3,6 +3,7 @@
 // <dataDir>/settings.db (SQLite, WAL). Every write commits before it returns; reads are
 // served from an in-memory copy loaded at open. Not thread-safe: use from one thread.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -54,6 +55,38 @@ public:
     void setFloat(const std::string& i_Key, float i_Value);
     void setString(const std::string& i_Key, const std::string& i_Value);
 
+    // Groups writes into one transaction: between begin and the matching commit every write,
+    // delete and deleteAll is kept in memory (reads see it at once) and reaches the file in one
+    // SQLite transaction at the outermost commit, so a kill leaves either none or all of them.
+    // Nested begins join the outer transaction. A failed commit keeps the values for this run
+    // and retryUnsaved() writes them again, still as one transaction.
+    void beginTransaction();
+    // Ends the innermost begin; the outermost one writes. Returns false when that write failed.
+    bool commitTransaction();
+    bool inTransaction() const { return m_TransactionDepth > 0; }
+    // Scoped begin/commit; commits when it goes out of scope.
+    class Transaction {
+    public:
+        explicit Transaction(SettingsStore* i_Store) : m_Store(i_Store) {
+            if (m_Store) m_Store->beginTransaction();
+        }
+        ~Transaction() { commit(); }
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        bool commit() {
+            SettingsStore* store = m_Store;
+            m_Store = nullptr;
+            return store ? store->commitTransaction() : true;
+        }
+
+    private:
+        SettingsStore* m_Store;
+    };
+    // Called after every commit that reached the file (a single write outside a transaction is
+    // one commit too). The one point where a backend that mirrors the file elsewhere (the web
+    // build's IndexedDB) flushes. Not called for writes that failed or stay in memory.
+    void setCommitListener(std::function<void()> i_Listener) { m_CommitListener = std::move(i_Listener); }
+
     bool hasKey(const std::string& i_Key) const;
     void deleteKey(const std::string& i_Key);
     void deleteAll();
@@ -89,6 +122,9 @@ private:
     bool deleteRow(const std::string& i_Key);
     bool runWrite(sqlite3_stmt* i_Statement, const std::string& i_What);
     void reportWriteFailure(const std::string& i_What);
+    // Writes every unsaved change in one transaction; false (rolled back) when any failed.
+    bool writeUnsaved();
+    void committed();
 
     std::string m_Path;
     sqlite3* m_Db = nullptr;
@@ -99,6 +135,8 @@ private:
     int m_BusyTimeoutMs = 1000;
     std::set<std::string> m_Unsaved;
     bool m_UnsavedDeleteAll = false;
+    int m_TransactionDepth = 0;
+    std::function<void()> m_CommitListener;
     std::unordered_map<std::string, Value> m_Values;
 };
 

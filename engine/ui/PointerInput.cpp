@@ -119,6 +119,13 @@ void PointerInput::handle(const InputEvent& i_Event) {
     switch (i_Event.type) {
         case eType::Key:
             m_Keys.push_back(i_Event.key);
+            if (std::find(m_HeldKeys.begin(), m_HeldKeys.end(), i_Event.key) == m_HeldKeys.end()) m_HeldKeys.push_back(i_Event.key);
+            return;
+        case eType::KeyUp:
+            if (i_Event.key == k_KeyUnknown)
+                m_HeldKeys.clear();
+            else
+                std::erase_if(m_HeldKeys, [k = i_Event.key](int i_Held) { return i_Held == k || (k >= 'a' && k <= 'z' && i_Held == k - ('a' - 'A')); });
             return;
         case eType::TextInput:
         case eType::TextEditing:
@@ -204,5 +211,7 @@ bool PointerInput::isOverUi(int i_PointerId) const {
 }
 
 bool PointerInput::keyPressed(int i_Key) const { return std::find(m_Keys.begin(), m_Keys.end(), i_Key) != m_Keys.end(); }
+
+bool PointerInput::keyHeld(int i_Key) const { return std::find(m_HeldKeys.begin(), m_HeldKeys.end(), i_Key) != m_HeldKeys.end(); }
 
 }  // namespace engine

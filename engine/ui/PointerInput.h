@@ -95,6 +95,8 @@ public:
     // Keys pressed this frame, in order (see k_Key* in Platform.h).
     const std::vector<int>& keys() const { return m_Keys; }
     bool keyPressed(int i_Key) const;
+    // Keys down now (pressed and not yet let go).
+    bool keyHeld(int i_Key) const;
     // Text typed, pasted or being composed this frame, in order (TextInput / TextEditing events).
     const std::vector<InputEvent>& textEvents() const { return m_Text; }
 
@@ -125,6 +127,7 @@ private:
     std::vector<InputEvent> m_Handling;
     std::vector<Pointer> m_Pointers;
     std::vector<int> m_Keys;
+    std::vector<int> m_HeldKeys;
     std::vector<InputEvent> m_Text;
     Vec2 m_LastPosition;
     DrawList m_List;

@@ -360,10 +360,15 @@ engine::Routine QxConfigManager::loadSequence() {
 void QxCallbackManager::TryToPlayAd(const std::string& i_EventName) { QxSdk::TryToPlayAd(i_EventName); }
 
 void QxCallbackManager::CollectCash(int i_Value) {
+    if (i_Value <= 0) {
+        QxLog::Log("refusing to collect " + std::to_string(i_Value));
+        return;
+    }
     auto& a = qxSdk->Achievements();
-    a.AddCash(i_Value);
-    a.AddAchievement(QxAchievementManager::TODAY_GET_CASH_NUMBER, 1);
-    a.AddAchievement(QxAchievementManager::GET_CASH_NUMBER, 1);
+    {
+        QxStore::Transaction transaction;
+        a.GrantCash(i_Value);
+    }
     a.Save();
 }
 

@@ -69,6 +69,14 @@ std::map<std::string, std::string> QxStore::GetAll() {
     return out;
 }
 
+QxStore::Transaction::Transaction() : m_Store(s_Store) {
+    if (m_Store) m_Store->beginTransaction();
+}
+
+QxStore::Transaction::~Transaction() {
+    if (m_Store) m_Store->commitTransaction();
+}
+
 void QxStore::Save() {
     if (s_Store) s_Store->save();
 }
@@ -79,6 +87,12 @@ void QxAchievementManager::AddCash(int i_Cents) {
 }
 void QxAchievementManager::SubCash(int i_Cents) {
     QxStore::SetInt(CASH_AMOUNT, clampedSum(GetCash(), -static_cast<int64_t>(i_Cents)));
+    CashChangedListeners.raise(GetCash());
+}
+void QxAchievementManager::GrantCash(int i_Cents) {
+    QxStore::SetInt(CASH_AMOUNT, clampedSum(GetCash(), i_Cents));
+    AddAchievement(TODAY_GET_CASH_NUMBER, 1);
+    AddAchievement(GET_CASH_NUMBER, 1);
     CashChangedListeners.raise(GetCash());
 }
 int QxAchievementManager::GetCash() const { return QxStore::GetInt(CASH_AMOUNT, 0); }

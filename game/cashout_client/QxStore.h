@@ -29,6 +29,18 @@ public:
     static std::map<std::string, std::string> GetAll();
     static void Save();
 
+    // Joins the client's writes made while it lives into one store commit.
+    class Transaction {
+    public:
+        Transaction();
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        engine::SettingsStore* m_Store;
+    };
+
 private:
     static void registerKey(const std::string& i_FullKey, char i_TypeDigit);
     static inline engine::SettingsStore* s_Store = nullptr;
@@ -51,6 +63,9 @@ public:
     // Read, add, write. Sums that would leave the int range stop at its ends.
     void AddCash(int i_Cents);
     void SubCash(int i_Cents);
+    // A collected amount: added, and counted with today's and all collections (what the daily
+    // limit reads), whichever screen paid it.
+    void GrantCash(int i_Cents);
     int GetCash() const;
     int GetAchievement(const std::string& i_Name) const;
     void SetAchievement(const std::string& i_Name, int i_Value);

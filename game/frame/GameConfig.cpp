@@ -261,6 +261,19 @@ void readJson(engine::JsonReader& r, SettingsData& o) {
 void readJson(engine::JsonReader& r, GrapplerSettings& o) {
     r.field("VerticalMoveSpeed", o.VerticalMoveSpeed);
     r.field("MaxLength", o.MaxLength);
+    r.field("HoldOpenTorque", o.HoldOpenTorque);
+    r.field("GripTorque", o.GripTorque);
+    r.field("GripSpeed", o.GripSpeed);
+    r.field("GrabMassFactor", o.GrabMassFactor);
+    r.field("GrabTime", o.GrabTime);
+    r.field("RestSpeed", o.RestSpeed);
+    r.field("LiftRampTime", o.LiftRampTime);
+    r.field("FingerFriction", o.FingerFriction);
+    r.field("SwingDamping", o.SwingDamping);
+}
+void readJson(engine::JsonReader& r, EggSettings& o) {
+    r.field("Mass", o.Mass);
+    r.field("Friction", o.Friction);
 }
 void readJson(engine::JsonReader& r, MotorSettings& o) { r.field("HorizontalMoveSpeed", o.HorizontalMoveSpeed); }
 void readJson(engine::JsonReader& r, TicketCountdown& o) {
@@ -293,6 +306,7 @@ void readJson(engine::JsonReader& r, RewardSettings& o) {
 void readJson(engine::JsonReader& r, GochaData& o) {
     r.field("Grappler", o.Grappler);
     r.field("Motor", o.Motor);
+    r.field("Eggs", o.Eggs);
     r.field("Ticket", o.Ticket);
     r.field("TicketOffer", o.TicketOffer);
     r.field("Rewards", o.Rewards);

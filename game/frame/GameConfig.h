@@ -180,6 +180,21 @@ struct SettingsData {
 struct GrapplerSettings {
     float VerticalMoveSpeed = 10;
     float MaxLength = 3;
+    // How the claw takes hold; these set how often a careful player catches.
+    float HoldOpenTorque = 6;   // hinges holding the halves open while not grabbing
+    float GripTorque = 8;       // halves squeezing once closing, before the grab's mass factor
+    float GripSpeed = 120;      // degrees a second the halves close at
+    float GrabMassFactor = 5;   // the claw's parts weigh this much more while holding
+    float GrabTime = 1;         // seconds from touching down to the lift
+    float RestSpeed = 0.3f;     // the halves close once the claw sinks slower than this
+    float LiftRampTime = 0.6f;  // seconds the lift takes to reach full speed
+    float FingerFriction = 1.2f;
+    float SwingDamping = 2.5f;  // how soon the claw stops swinging under the carriage
+};
+// The prize eggs in the machine.
+struct EggSettings {
+    float Mass = 0.08f;
+    float Friction = 1.0f;
 };
 struct MotorSettings {
     float HorizontalMoveSpeed = 10;
@@ -222,6 +237,7 @@ struct RewardSettings {
 struct GochaData {
     GrapplerSettings Grappler;
     MotorSettings Motor;
+    EggSettings Eggs;
     TicketCountdown Ticket;
     ::VarnokSDKSlim::TicketOffer TicketOffer;
     RewardSettings Rewards;
@@ -433,6 +449,7 @@ void readJson(engine::JsonReader& io_Reader, SettingsData::TasksData& o_Value);
 void readJson(engine::JsonReader& io_Reader, SettingsData& o_Value);
 void readJson(engine::JsonReader& io_Reader, GrapplerSettings& o_Value);
 void readJson(engine::JsonReader& io_Reader, MotorSettings& o_Value);
+void readJson(engine::JsonReader& io_Reader, EggSettings& o_Value);
 void readJson(engine::JsonReader& io_Reader, TicketCountdown& o_Value);
 void readJson(engine::JsonReader& io_Reader, TicketOffer& o_Value);
 void readJson(engine::JsonReader& io_Reader, SkinsReward& o_Value);

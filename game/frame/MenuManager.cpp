@@ -11,7 +11,7 @@ MenuManagerV1::MenuManagerBase* manager() { return MenuManagerV1::MenuManagerBas
 }  // namespace
 
 bool MenuScreenBase::TakeChoice() {
-    if (!m_IsOneChoice) return true;
+    if (!IsOneChoice()) return true;
     if (m_IsDeliveringChoice) return true;
     if (m_IsChoiceTaken) return false;
     m_IsChoiceTaken = true;
@@ -25,7 +25,7 @@ void MenuScreenBase::ReleaseChoice() {
 }
 
 bool MenuScreenBase::admitClick(engine::Button&) {
-    if (!m_IsOneChoice) return true;
+    if (!IsOneChoice()) return true;
     if (m_IsChoiceTaken) return false;
     TakeChoice();
     m_IsDeliveringChoice = true;

@@ -18,16 +18,24 @@ namespace VarnokSDKSlim {
 
 class MenuScreensRefs;
 
-// Base of every screen: a component whose content can be opened and closed.
-//
-// One choice per opening: the first press on a button inside the screen, or a close request,
-// takes the screen's choice; every later press inside it is swallowed until it opens again, and
-// the routines of the components inside it stop when the choice is taken (a choice's own work,
-// started by its handler, runs on). Screens holding play controls (the HUD) set m_IsOneChoice off.
+// What a screen's presses mean.
+//   OneChoice: the screen ends in one choice (a reward, an offer, the shop, a prompt). The first
+//     press on a button inside it, or a close request, takes the choice; every later press
+//     inside it is swallowed until it opens again, and the routines of the components inside it
+//     stop when the choice is taken (a choice's own work, started by its handler, runs on).
+//   Flow: the screen has a flow of its own (the HUD, the claw machine, the task list, the
+//     calendar); each of its actions guards itself and the screen takes presses for as long as
+//     it is open.
+enum class eScreenKind { OneChoice = 0, Flow = 1 };
+
+// Base of every screen: a component whose content can be opened and closed. Every screen says
+// which kind it is (ScreenKind); the one-choice rule lives here and nowhere else.
 class MenuScreenBase : public engine::Component, public engine::IClickGate {
 public:
     bool HideOnReset = true;
-    bool m_IsOneChoice = true;
+
+    virtual eScreenKind ScreenKind() const = 0;
+    bool IsOneChoice() const { return ScreenKind() == eScreenKind::OneChoice; }
 
     // Takes the one choice; false when it was already taken since the last Open() (the press being delivered counts as taking it, so its own handler gets true).
     bool TakeChoice();

@@ -127,6 +127,8 @@ int StorageManager::SignInDay() const { return PlayerPrefs::GetInt("SignInDay", 
 void StorageManager::SetSignInDay(int i_Value) { setClamped("SignInDay", i_Value); }
 int StorageManager::PPWinProgresssion() const { return PlayerPrefs::GetInt("PPWinProgresssion", 1); }
 void StorageManager::SetPPWinProgresssion(int i_Value) { PlayerPrefs::SetInt("PPWinProgresssion", i_Value); }
+int StorageManager::PPWinProgressionClaimed() const { return PlayerPrefs::GetInt("PPWinProgressionClaimed", k_NoStepClaimed); }
+void StorageManager::SetPPWinProgressionClaimed(int i_Value) { PlayerPrefs::SetInt("PPWinProgressionClaimed", i_Value); }
 
 int StorageManager::GetItemCount(VN::Game::Data::eItem i_Item) const {
     using VN::Game::Data::eItem;

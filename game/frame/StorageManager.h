@@ -108,6 +108,11 @@ public:
     void SetSignInDay(int i_Value);
     int PPWinProgresssion() const;
     void SetPPWinProgresssion(int i_Value);
+    // The win-progression step whose cash was paid ("PPWinProgressionClaimed"); absent reads as
+    // k_NoStepClaimed. Written with the payment, so a step pays once; a declined step is not.
+    static constexpr int k_NoStepClaimed = -2147483647 - 1;
+    int PPWinProgressionClaimed() const;
+    void SetPPWinProgressionClaimed(int i_Value);
 
     // Stored count of a booster kind; 0 for any other value.
     int GetItemCount(VN::Game::Data::eItem i_Item) const;

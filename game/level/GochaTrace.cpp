@@ -45,6 +45,8 @@ void ConnectGochaTrace(Trace& io_Trace, engine::ConnectionList& io_Connections) 
             const engine::Vec2 p = i_Egg->transform().localPosition().xy();
             args["x"] = std::round(p.x * 1000.f) / 1000.f;
             args["y"] = std::round(p.y * 1000.f) / 1000.f;
+            // Where the egg lay in the heap, which tells it from the others.
+            args["from"] = {std::round(i_Egg->StartPosition().x * 100.0) / 100.0, std::round(i_Egg->StartPosition().y * 100.0) / 100.0};
         }
         trace->write("OnEggCatchedListeners", args);
     });

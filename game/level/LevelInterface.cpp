@@ -96,7 +96,6 @@ VN::Game::UI::HealthBarIcon* buildHealthIcon(GameObject* i_Parent) {
 
 engine::Ref<RectTransform> buildTop(GameObject* i_Screens) {
     auto* top = screen<VN::Game::UI::ScreenTop>(i_Screens, {E::Restart}, {}, false);
-    top->m_IsOneChoice = false;
     GameObject* bar = uiObject(top->m_Root.get(), "TopBar", {0.5f, 1.f}, {0, 0}, {1080, 10});
 
     GameObject* coinPill = uiObject(bar, "CoinCounter", {0.5f, 0.5f}, k_Layout.coinPill, k_Layout.pillSize);
@@ -183,8 +182,6 @@ void buildSettingsPanel(GameObject* i_Canvas, GameObject* i_Gear) {
 
 void buildGame(GameObject* i_Screens) {
     auto* game = screen<VN::Game::UI::ScreenGame>(i_Screens, {E::Start, E::Continue}, {E::Restart, E::GameFail}, false);
-    // The boosters are play controls, pressed any number of times.
-    game->m_IsOneChoice = false;
     GameObject* hud = uiObject(game->m_Root.get(), "Hud", {0.5f, 1.f}, {0, 0}, {1080, 10});
     GameObject* healthObject = uiObject(hud, "HealthBar", {0.5f, 0.5f}, k_Layout.healthBar, {600, 90});
     auto* healthBar = healthObject->addComponent<VN::Game::UI::HealthBar>();

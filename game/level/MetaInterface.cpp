@@ -168,8 +168,6 @@ VN::Game::UI::TaskRow* buildTaskRow(GameObject* i_Parent) {
 
 void buildTasks(GameObject* i_Hud, GameObject* i_Popups, engine::Ref<RectTransform> i_CoinTarget) {
     auto* tasks = screen<VN::Game::UI::ScreenTasks>(i_Popups, {}, {E::Restart}, true);
-    // A list of claims, each row guarding its own; closing is not a choice either.
-    tasks->m_IsOneChoice = false;
     GameObject* root = tasks->m_Root.get();
     dimmer(root);
     GameObject* box = uiObject(root, "Box", {0.5f, 0.5f}, {0, 20}, {900, 1360});

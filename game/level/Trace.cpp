@@ -1,5 +1,8 @@
 #include "game/level/Trace.h"
 
+#include "game/frame/Grant.h"
+#include "game/ui/CoinEarnIcon.h"
+
 #include "game/level/GochaTrace.h"
 
 #include "engine/core/Scene.h"
@@ -138,6 +141,13 @@ void Trace::connectAll() {
             if (i_Refused.empty()) write("CashOffer", {{"entry", i_Entry}, {"amount", i_Amount}, {"free", i_Free}});
             else write("CashOffer", {{"entry", i_Entry}, {"refused", i_Refused}});
         });
+    m_Connections += VarnokSDKSlim::Grant::GrantPaidListeners.connect(
+        [this](const std::string& i_Reason, const std::string& i_Currency, int i_Amount, int i_Balance) {
+            write("GrantPaid", {{"reason", i_Reason}, {"currency", i_Currency}, {"amount", i_Amount}, {"balance", i_Balance}});
+        });
+    m_Connections += VN::Game::UI::CoinEarn::CoinEarnIcon::LandedListeners.connect([this](int i_Portion, VN::Game::UI::CoinEarn::CoinEarnIcon::eType i_Type) {
+        write("CoinEarnLanded", {{"portion", i_Portion}, {"kind", i_Type == VN::Game::UI::CoinEarn::CoinEarnIcon::eType::Coins ? "Coins" : "Cash"}});
+    });
     m_Connections += VN::Game::UI::PPFlyGift::FlightStartedListeners.connect([this](bool i_IsLeft) { write("PPFlyGift", {{"IsLeft", i_IsLeft}}); });
     m_Connections += VarnokSDKSlim::Tamro::PPWrapper::OnBalanceChange.connect(
         [this] { write("OnBalanceChange", {{"cash", VarnokSDKSlim::Tamro::PPWrapper::GetCashBalance()}}); });

@@ -2,6 +2,8 @@
 
 #include "game/frame/AdsManager.h"
 #include "game/frame/GameConfig.h"
+#include "game/frame/KeptOffer.h"
+#include "game/frame/StorageManager.h"
 #include "game/objects/Field.h"
 #include "game/ui/CongratulationCoins.h"
 #include "game/ui/CongratulationPayPal.h"
@@ -26,6 +28,7 @@ bool CongratulationManager::cashReady(PPEntries i_Entry) {
 }
 
 bool CongratulationManager::lookUp(PPEntries i_Entry) {
+    m_LastEntry = i_Entry;
     const VarnokSDKSlim::Tamro::PPResult& result = PPWrapper::GetCashCollectValue(i_Entry);
     m_LastPayPal = result.CashCollectAmount;
     m_IsPPFree = result.IsFree;
@@ -45,21 +48,49 @@ void CongratulationManager::fieldMergeFinishedCallback(int i_Combo, bool, int i_
             if (auto* cash = m_ScreenCongratulationPayPal.get()) {
                 cash->ShowGift(false);
                 cash->SetDelayToDefault();
-                cash->Open(m_LastPayPal, m_IsPPFree);
+                cash->Open({m_LastPayPal, m_IsPPFree, m_LastEntry, {}, {}});
                 return;
             }
     }
     if (auto* coins = m_ScreenCongratulationCoins.get()) coins->Open(i_Combo);
 }
 
-void CongratulationManager::showReward(bool i_IsGift, PPEntries i_PPEntries) {
-    if (!cashReady(i_PPEntries)) return;
-    if (!lookUp(i_PPEntries) || m_LastPayPal <= 0) return;
-    if (auto* cash = m_ScreenCongratulationPayPal.get()) {
-        cash->ShowGift(i_IsGift);
-        cash->ClearDelayToOpen();
-        cash->Open(m_LastPayPal, m_IsPPFree);
+bool CongratulationManager::showReward(bool i_IsGift, PPEntries i_PPEntries, std::function<void()> i_PaidMark, std::function<void()> i_DeclinedMark,
+                                       int i_KeptAmount, bool i_KeptIsFree) {
+    if (!cashReady(i_PPEntries)) return false;
+    if (i_KeptAmount > 0) {
+        m_LastEntry = i_PPEntries;
+        m_LastPayPal = i_KeptAmount;
+        m_IsPPFree = i_KeptIsFree;
+        CashOfferListeners.raise(VarnokSDKSlim::Tamro::PPEntriesName(i_PPEntries), m_LastPayPal, m_IsPPFree, "");
+    } else if (!lookUp(i_PPEntries) || m_LastPayPal <= 0) {
+        return false;
     }
+    auto* cash = m_ScreenCongratulationPayPal.get();
+    if (!cash) return false;
+    cash->ShowGift(i_IsGift);
+    cash->ClearDelayToOpen();
+    cash->Open({m_LastPayPal, m_IsPPFree, m_LastEntry, std::move(i_PaidMark), std::move(i_DeclinedMark)});
+    return true;
+}
+
+void CongratulationManager::ShowPPWinProgression() {
+    using VarnokSDKSlim::KeptOffer;
+    using VarnokSDKSlim::StorageManager;
+    auto* storage = StorageManager::Instance();
+    if (!storage) return;
+    const int step = storage->PPWinProgresssion();
+    if (storage->PPWinProgressionClaimed() == step) return;
+    const auto kept = KeptOffer::Read(KeptOffer::k_Progression, step);
+    auto paid = [step] {
+        StorageManager::Instance()->SetPPWinProgressionClaimed(step);
+        KeptOffer::Clear(KeptOffer::k_Progression);
+    };
+    if (kept) {
+        showReward(false, PPEntries::Progresspp, paid, {}, kept->Amount, kept->IsFree);
+        return;
+    }
+    if (showReward(false, PPEntries::Progresspp, paid)) KeptOffer::Write(KeptOffer::k_Progression, step, m_LastPayPal, m_IsPPFree);
 }
 
 int CongratulationManager::InitTask() {

@@ -1,5 +1,6 @@
 #pragma once
 // Decides after every tap sequence whether it earned a reward screen, and which one.
+#include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -25,11 +26,17 @@ public:
     engine::Ref<VN::Game::UI::ScreenCongratulationPayPal> m_ScreenCongratulationPayPal;
 
     void fieldMergeFinishedCallback(int i_Combo, bool i_IsItem, int i_MaxMergeCount, int i_OldMaxIndex, int i_NewMaxIndex);
-    void showReward(bool i_IsGift, VarnokSDKSlim::Tamro::PPEntries i_PPEntries);
+    // Opens the cash screen for an offer at i_PPEntries. i_PaidMark runs inside the payment's store
+    // transaction, i_DeclinedMark when the player declines; a kept amount (above 0) is offered
+    // as it stands instead of a new lookup. Returns whether the screen opened.
+    bool showReward(bool i_IsGift, VarnokSDKSlim::Tamro::PPEntries i_PPEntries, std::function<void()> i_PaidMark = {},
+                    std::function<void()> i_DeclinedMark = {}, int i_KeptAmount = 0, bool i_KeptIsFree = false);
     // The gift's offer comes with the gift headline.
     void ShowFlyGift() { showReward(true, VarnokSDKSlim::Tamro::PPEntries::FlyPP); }
     void ShowDailyReward() { showReward(false, VarnokSDKSlim::Tamro::PPEntries::DailyClaim); }
-    void ShowPPWinProgression() { showReward(false, VarnokSDKSlim::Tamro::PPEntries::Progresspp); }
+    // The offer for the step the player stands on: kept for that step until claimed or the day
+    // ends; paid once (the claimed step is recorded with the payment).
+    void ShowPPWinProgression();
     // The cash amount of a task's reward now (-1 or less: none).
     int InitTask();
 
@@ -41,9 +48,10 @@ private:
     bool cashReady(VarnokSDKSlim::Tamro::PPEntries i_Entry);
     bool lookUp(VarnokSDKSlim::Tamro::PPEntries i_Entry);
 
-    // The last lookup's answer.
+    // The last lookup's answer and its reward moment.
     int m_LastPayPal = 0;
     bool m_IsPPFree = false;
+    VarnokSDKSlim::Tamro::PPEntries m_LastEntry = VarnokSDKSlim::Tamro::PPEntries::PassLevel;
 };
 
 }  // namespace VN::Game::Managers

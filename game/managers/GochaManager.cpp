@@ -82,13 +82,16 @@ void GochaManager::onCatchSuccess() {
     const VarnokSDKSlim::Tamro::PPResult offer = PPWrapper::GetCashCollectValue(PPEntries::Gocha);
     const int amount = offer.CashCollectAmount > 0 ? offer.CashCollectAmount : 0;
     const bool isFree = offer.CashCollectAmount > 0 && offer.IsFree;
-    if (!VN::Game::Managers::AdsHelperManager::Instance()->IsRewardVideoLoaded()) return;
+    // A catch with no video at hand still pays: the ticket was spent and the egg is out. The
+    // prize is then taken without a video (COLLECT); cash that needs a video is not drawn.
+    const bool videoLoaded = VN::Game::Managers::AdsHelperManager::Instance()->IsRewardVideoLoaded();
     auto* screen = m_ScreenGochaMachine.get();
     if (!screen) return;
     const auto& rewards = gocha().Rewards;
     const float r = engine::Random::value();
     if (r < rewards.ChanceOfWinningMajors) {
-        if (amount > 0 && PPWrapper::IsWork() && m_PPCounter < rewards.Paypal.MaxCountPerSession && rewards.Paypal.IsWork) {
+        if (amount > 0 && (videoLoaded || isFree) && PPWrapper::IsWork() && m_PPCounter < rewards.Paypal.MaxCountPerSession &&
+            rewards.Paypal.IsWork) {
             ++m_PPCounter;
             Screen::LastPaypal = amount;
             screen->ShowReward(RewardType::Paypal, isFree);
@@ -96,12 +99,12 @@ void GochaManager::onCatchSuccess() {
         }
         if (m_SkinCounter < rewards.Skins.MaxCountPerSession && rewards.Skins.IsWork) {
             ++m_SkinCounter;
-            screen->ShowReward(RewardType::Skin, false);
+            screen->ShowReward(RewardType::Skin, !videoLoaded);
             return;
         }
     }
     Screen::BonusTicket = rewards.Ticket.TicketPerWin;
-    screen->ShowReward(RewardType::Ticket, false);
+    screen->ShowReward(RewardType::Ticket, !videoLoaded);
 }
 
 }  // namespace VN::Game::Meta::Gocha

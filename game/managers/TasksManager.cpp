@@ -1,5 +1,7 @@
 #include "game/managers/TasksManager.h"
 
+#include "game/frame/KeptOffer.h"
+
 #include <climits>
 
 #include "game/frame/GameConfig.h"
@@ -50,7 +52,13 @@ void TasksManager::scoreUpdatedCallback(int, int i_ScoreAdd) {
 void TasksManager::InitPayPal() {
     int price = -1;
     if (VarnokSDKSlim::Tamro::PPWrapper::IsWork()) {
-        if (auto* congratulations = CongratulationManager::Instance()) price = congratulations->InitTask();
+        // An amount shown once stands until a cash task is claimed or the day ends.
+        if (auto kept = VarnokSDKSlim::KeptOffer::Read(VarnokSDKSlim::KeptOffer::k_Task, 0)) {
+            price = kept->Amount;
+        } else {
+            if (auto* congratulations = CongratulationManager::Instance()) price = congratulations->InitTask();
+            VarnokSDKSlim::KeptOffer::Write(VarnokSDKSlim::KeptOffer::k_Task, 0, price, false);
+        }
     }
     for (auto& task : tasks()) task.PayPalReward = price;
 }

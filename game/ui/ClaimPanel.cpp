@@ -51,25 +51,15 @@ engine::Routine ClaimPanel::earnSequence(int i_CoinCount, EarnAnimationCompleted
         spawnCount = 1;
     }
     const int portion = Portion(i_CoinCount, spawnCount);
-    m_Unspawned += i_CoinCount;
     for (int i = 1; i < spawnCount; ++i) {
         if (auto* icon = spawnIcon()) icon->ClaimV4Animation(portion);
-        m_Unspawned -= portion;
         co_await engine::Seconds{data.DelaySpawn};
     }
     float lastFlight = 0.f;
     const int last = i_CoinCount - portion * (spawnCount - 1);
     if (auto* icon = spawnIcon()) lastFlight = icon->ClaimV4Animation(last);
-    m_Unspawned -= last;
     co_await engine::Seconds{lastFlight + data.DelayAfterEarn};
     if (i_Callback) i_Callback();
-}
-
-void ClaimPanel::onDisable() {
-    if (m_Unspawned == 0) return;
-    const int rest = m_Unspawned;
-    m_Unspawned = 0;
-    if (auto* icon = spawnIcon()) icon->Land(rest);
 }
 
 CoinEarn::CoinEarnIcon* ClaimPanel::spawnIcon() {
@@ -94,6 +84,7 @@ CoinEarn::CoinEarnIcon* ClaimPanel::spawnIcon() {
         }
     }
     t.setLocalRotation(0.f);
+    icon->m_IsPresentation = true;
     return icon;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A reward panel that flies its amount in icons from a spawn point into a counter, crediting it
-// in portions as each icon lands.
+// A reward panel that flies its amount in icons from a spawn point into a counter. The reward is
+// paid before the flight (Grant::Pay); the icons only show it arriving in portions.
 #include <functional>
 #include <string>
 
@@ -53,14 +53,9 @@ public:
     // integer, halves to even. The last icon carries the rest.
     static int Portion(int i_CoinCount, int i_SpawnCount);
 
-protected:
-    // A claim cut short (a reset closes the panel) credits what no icon has carried yet.
-    void onDisable() override;
-
 private:
     engine::Routine earnSequence(int i_CoinCount, EarnAnimationCompletedListener i_Callback);
     CoinEarn::CoinEarnIcon* spawnIcon();
-    int m_Unspawned = 0;  // claimed amount not yet handed to an icon
 };
 
 // Builds a claim panel under i_Parent whose icons fly into i_Target: spawn point at the panel's

@@ -90,6 +90,7 @@ void CoinEarnIcon::Land(int i_CoinCost) {
 
 void CoinEarnIcon::arrive() {
     if (isDestroyed()) return;
+    if (!m_Credited && m_CoinCost > 0) LandedListeners.raise(m_CoinCost, m_Type);
     credit();
     engine::destroy(&gameObject());
 }
@@ -97,7 +98,7 @@ void CoinEarnIcon::arrive() {
 void CoinEarnIcon::credit() {
     if (m_Credited) return;
     m_Credited = true;
-    if (m_CoinCost <= 0) return;
+    if (m_CoinCost <= 0 || m_IsPresentation) return;
     if (m_Type == eType::Coins) VN::Game::Managers::CoinManager::Instance().AddCoin(m_CoinCost);
     else if (s_AddCash) s_AddCash(m_CoinCost);
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
@@ -15,12 +16,16 @@ class CoinEarnIcon : public engine::Component {
 public:
     enum class eType { Coins = 0, PayPal = 1 };
 
+    // (portion, kind) every time an icon with a portion above 0 lands: what a counter counts up by.
+    static inline engine::Event<int, eType> LandedListeners;
     // Credits a cash amount; empty until the cash balance exists, and then nothing is credited.
     static inline std::function<void(int)> s_AddCash;
 
     engine::Ref<engine::RectTransform> RootRect;
     int m_CoinCost = 0;
     eType m_Type = eType::Coins;
+    // Set for icons of a reward that is paid already (claim panels): the icon only shows it.
+    bool m_IsPresentation = false;
     engine::TweenHandle m_TweenMove;
     engine::TweenHandle m_ScaleAndMove;
     engine::TweenHandle m_ClaimV3Tweens;

@@ -5,6 +5,7 @@
 #include "engine/display/TextLabel.h"
 #include "game/frame/AdsHelperManager.h"
 #include "game/frame/GameConfig.h"
+#include "game/frame/Grant.h"
 #include "game/managers/CongratulationManager.h"
 #include "game/ui/ClaimPanel.h"
 #include "game/ui/MenuScreenBaseV2.h"
@@ -48,7 +49,7 @@ void CongratulationCoinsController::ClaimRewardDown() {
         }
         me->m_NoThanksPressed = true;
         if (auto* panel = me->m_Claim.get()) panel->SetText(std::to_string(me->CoinsReward()));
-        me->claim(me->m_Claim.get(), me->CoinsReward());
+        me->claim(me->m_Claim.get(), me->CoinsReward(), "RV_CongratulationCoins");
     });
     if (!asked) offerAgain();
 }
@@ -65,12 +66,17 @@ void CongratulationCoinsController::ClaimSimpleDown() {
     auto* screen = m_ScreenCongratulationCoins.get();
     if (m_NoThanksPressed || (screen && !screen->TakeChoice())) return;
     m_NoThanksPressed = true;
-    claim(m_Claim.get(), CoinsSimple());
+    claim(m_Claim.get(), CoinsSimple(), "CongratulationCoins");
 }
 
-void CongratulationCoinsController::claim(ClaimPanel* i_ClaimPanel, int i_CoinCount) {
-    if (!i_ClaimPanel) return;
+void CongratulationCoinsController::claim(ClaimPanel* i_ClaimPanel, int i_CoinCount, const std::string& i_Reason) {
     engine::Ref<ScreenCongratulationCoins> screen = m_ScreenCongratulationCoins;
+    // Paid at the choice; the icons only show it.
+    const bool paid = VarnokSDKSlim::Grant::Pay(i_Reason, VarnokSDKSlim::eGrantCurrency::Coins, i_CoinCount);
+    if (!i_ClaimPanel || !paid || !i_ClaimPanel->gameObject().activeInHierarchy()) {
+        if (auto* s = screen.get()) s->CloseTryAnim();
+        return;
+    }
     i_ClaimPanel->StartEarnAnimation(i_CoinCount, [screen] {
         if (auto* s = screen.get()) s->CloseTryAnim();
     });

@@ -1,6 +1,8 @@
 #pragma once
 // The coins reward screen: a number of coins growing with the combo, taken plainly or multiplied
 // by watching a video.
+#include <string>
+
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -26,7 +28,7 @@ public:
 
     void ClaimRewardDown();
     void ClaimSimpleDown();
-    void claim(ClaimPanel* i_ClaimPanel, int i_CoinCount);
+    void claim(ClaimPanel* i_ClaimPanel, int i_CoinCount, const std::string& i_Reason);
 
 protected:
     void onEnable() override;

@@ -8,6 +8,7 @@
 #include "game/frame/AdsHelperManager.h"
 #include "game/frame/AnalyticsManager.h"
 #include "game/frame/GameConfig.h"
+#include "game/frame/Grant.h"
 #include "game/frame/cash/PPWrapper.h"
 #include "game/managers/CongratulationManager.h"
 #include "game/ui/ClaimPanel.h"
@@ -64,8 +65,13 @@ void ScreenCongratulationPayPal::SetDelayToDefault() {
 void CongratulationPaypalController::onEnable() {
     ++m_Showing;
     const ScreenCongratulationPayPal* screen = m_ScreenCongratulationPayPal.get();
-    m_OfferAmount = screen ? screen->OfferAmount() : 0;
-    m_OfferIsFree = screen && screen->OfferIsFree();
+    const ScreenCongratulationPayPal::Offer offer = screen ? screen->CurrentOffer() : ScreenCongratulationPayPal::Offer{};
+    m_OfferAmount = offer.Amount;
+    m_OfferIsFree = offer.IsFree;
+    m_OfferEntry = offer.Entry;
+    m_OfferPaidMark = offer.PaidMark;
+    m_OfferDeclinedMark = offer.DeclinedMark;
+    m_Paid = false;
     m_IsAvailableToClaim = true;
     m_NoThanksPressed = false;
     setCollectPressable(true);
@@ -90,8 +96,10 @@ void CongratulationPaypalController::DownCollectRV() {
     engine::Ref<CongratulationPaypalController> self(this);
     const int showing = m_Showing;
     const int amount = m_OfferAmount;
-    const bool asked =
-        VN::Game::Managers::AdsHelperManager::Instance()->ShowRewardVideo("RV_CongratulationPayPal", [self, showing, amount](bool i_IsRewarded) {
+    const auto entry = m_OfferEntry;
+    auto mark = m_OfferPaidMark;
+    const bool asked = VN::Game::Managers::AdsHelperManager::Instance()->ShowRewardVideo(
+        "RV_CongratulationPayPal", [self, showing, amount, entry, mark](bool i_IsRewarded) {
             auto* me = self.get();
             const bool sameShowing = me && me->isActiveAndEnabled() && me->m_Showing == showing;
             if (!i_IsRewarded) {
@@ -100,11 +108,13 @@ void CongratulationPaypalController::DownCollectRV() {
             }
             if (sameShowing) {
                 me->m_NoThanksPressed = true;
-                me->claim();
+                if (me->pay("RV_CongratulationPayPal." + std::string(VarnokSDKSlim::Tamro::PPEntriesName(entry)))) me->claim();
+                else if (auto* s = me->m_ScreenCongratulationPayPal.get()) s->CloseTryAnim();
                 return;
             }
             // The screen went away while the video played: the watched offer is still paid.
-            PPWrapper::AddCash(amount);
+            VarnokSDKSlim::Grant::Pay("RV_CongratulationPayPal." + std::string(VarnokSDKSlim::Tamro::PPEntriesName(entry)),
+                                      VarnokSDKSlim::eGrantCurrency::Cash, amount, mark);
         });
     if (!asked) declineOnly();
 }
@@ -127,7 +137,14 @@ void CongratulationPaypalController::DownCollectFree() {
     if (!m_IsAvailableToClaim || (screen && !screen->TakeChoice())) return;
     m_NoThanksPressed = true;
     m_IsAvailableToClaim = false;
-    claim();
+    if (pay(std::string("CongratulationPayPal.") + VarnokSDKSlim::Tamro::PPEntriesName(m_OfferEntry))) claim();
+    else if (screen) screen->CloseTryAnim();
+}
+
+bool CongratulationPaypalController::pay(const std::string& i_Reason) {
+    if (m_Paid) return false;
+    m_Paid = VarnokSDKSlim::Grant::Pay(i_Reason, VarnokSDKSlim::eGrantCurrency::Cash, m_OfferAmount, m_OfferPaidMark);
+    return m_Paid;
 }
 
 void CongratulationPaypalController::DownNoThanks() {
@@ -136,6 +153,7 @@ void CongratulationPaypalController::DownNoThanks() {
     m_NoThanksPressed = true;
     // A decline is a choice too: the collect buttons are done for this showing.
     m_IsAvailableToClaim = false;
+    if (m_OfferDeclinedMark) m_OfferDeclinedMark();
     if (auto* analytics = VarnokSDKSlim::AnalyticsManager::Instance()) analytics->PPRewardScreenNoThanks();
     if (screen) screen->CloseTryAnim();
 }
@@ -146,8 +164,7 @@ void CongratulationPaypalController::claim() {
     engine::Ref<ScreenCongratulationPayPal> screen = m_ScreenCongratulationPayPal;
     ClaimPanel* panel = m_Claim.get();
     if (!panel || !panel->gameObject().activeInHierarchy()) {
-        // Nothing to fly it with: credit it as it stands rather than lose it.
-        PPWrapper::AddCash(m_OfferAmount);
+        // Paid already; there is only nothing to fly it with.
         if (auto* s = screen.get()) s->CloseTryAnim();
         return;
     }

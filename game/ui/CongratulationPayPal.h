@@ -1,10 +1,12 @@
 #pragma once
 // The cash offer screen: every cash offer of the game is shown and taken here, for free, against
 // a rewarded video, or declined. One choice per showing.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/frame/cash/PPWrapper.h"
 #include "game/ui/MenuScreenBaseV2.h"
 
 namespace VN::Game::UI {
@@ -22,21 +24,30 @@ public:
     };
 
     std::string ClassName() const override { return "ScreenCongratulationPayPal"; }
+    VarnokSDKSlim::eScreenKind ScreenKind() const override { return VarnokSDKSlim::eScreenKind::OneChoice; }
 
     engine::Ref<engine::GameObject> m_Gift;   // the gift headline
     engine::Ref<engine::GameObject> m_Combo;  // the combo headline
     float m_DelayToOpenDefault = 0;
     std::vector<MenuObjectData> m_MenuObjectDatas;
 
-    // Opens with the offer: its amount in cents and whether it is free (else behind a video).
+    // What the screen offers: the amount in cents, whether it is free (else behind a video), the
+    // reward moment, and what is written with the payment (inside its store transaction) or when
+    // the player declines.
+    struct Offer {
+        int Amount = 0;
+        bool IsFree = false;
+        VarnokSDKSlim::Tamro::PPEntries Entry = VarnokSDKSlim::Tamro::PPEntries::PassLevel;
+        std::function<void()> PaidMark;
+        std::function<void()> DeclinedMark;
+    };
+    // Opens with the offer.
     using MenuScreenBaseV2::Open;
-    void Open(int i_Amount, bool i_IsFree) {
-        m_OfferAmount = i_Amount;
-        m_OfferIsFree = i_IsFree;
+    void Open(Offer i_Offer) {
+        m_Offer = std::move(i_Offer);
         Open();
     }
-    int OfferAmount() const { return m_OfferAmount; }
-    bool OfferIsFree() const { return m_OfferIsFree; }
+    const Offer& CurrentOffer() const { return m_Offer; }
 
     // The gift headline when true, else the combo headline.
     void ShowGift(bool i_IsGift);
@@ -53,8 +64,7 @@ protected:
     void start() override;
 
 private:
-    int m_OfferAmount = 0;
-    bool m_OfferIsFree = false;
+    Offer m_Offer;
     // Remembers the configured delays once, before the first change.
     void rememberDelays();
     bool m_DelaysRemembered = false;
@@ -90,6 +100,13 @@ private:
     engine::Routine showNoThanks(float i_Delay);
     int m_OfferAmount = 0;
     bool m_OfferIsFree = false;
+    // The offer's reward moment and what its payment or decline writes (taken at each showing).
+    VarnokSDKSlim::Tamro::PPEntries m_OfferEntry = VarnokSDKSlim::Tamro::PPEntries::PassLevel;
+    std::function<void()> m_OfferPaidMark;
+    std::function<void()> m_OfferDeclinedMark;
+    // Pays the offer (once per showing); false when it was refused.
+    bool pay(const std::string& i_Reason);
+    bool m_Paid = false;
     int m_Showing = 0;  // counts showings, so a late video answer knows its offer is gone
 };
 

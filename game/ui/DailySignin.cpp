@@ -7,7 +7,9 @@
 #include "engine/core/Log.h"
 #include "engine/display/TextLabel.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/core/Saturating.h"
 #include "game/frame/AdsManager.h"
+#include "game/frame/Grant.h"
 #include "game/frame/ModalQueue.h"
 #include "game/frame/PackedDateTime.h"
 #include "game/frame/StorageManager.h"
@@ -47,24 +49,40 @@ void ScreenDailySignin::onDestroy() {
     MenuScreenBaseV2::onDestroy();
 }
 
-void ScreenDailySignin::updateCheck() {
-    if (!PPWrapper::IsWork()) return;
+bool ScreenDailySignin::DayDue() {
     auto* storage = StorageManager::Instance();
-    if (!storage) return;
+    if (!storage) return false;
     const std::string stored = storage->DateSignInV5();
-    if (stored != k_UnSet) {
-        const auto since = PackedDateTime::SecondsSince(stored);
-        if (!since) {
-            engine::Log::warn("daily sign-in: the stored date does not read as a moment; no advance");
-            return;
-        }
-        // Whole days, truncated toward zero: a clock set back gives no advance.
-        if (*since / k_SecondsPerDay < 1) return;
+    if (stored == k_UnSet) return true;
+    const auto since = PackedDateTime::SecondsSince(stored);
+    if (!since) {
+        engine::Log::warn("daily sign-in: the stored date does not read as a moment; no advance");
+        return false;
     }
-    storage->SetDateSignInV5(PackedDateTime::NowText());
-    const int day = storage->SignInDay() + 1;
-    storage->SetSignInDay(day);
+    if (*since < -k_SecondsPerDay) {
+        // Stored while the clock ran ahead: read as now, so the calendar opens a day from now
+        // rather than never.
+        engine::Log::warn("daily sign-in: the stored date lies " + std::to_string(-*since / k_SecondsPerDay) + " days ahead; reading it as now");
+        storage->SetDateSignInV5(PackedDateTime::NowText());
+        return false;
+    }
+    // Whole days, truncated toward zero: a clock set back gives no advance.
+    return *since / k_SecondsPerDay >= 1;
+}
+
+void ScreenDailySignin::UseDay() {
+    if (!DayDue()) return;
+    auto* storage = StorageManager::Instance();
+    {
+        VarnokSDKSlim::StoreTransaction transaction;
+        storage->SetDateSignInV5(PackedDateTime::NowText());
+        storage->SetSignInDay(engine::saturatingAdd(storage->SignInDay(), 1));
+    }
     SignInDayListeners.raise(storage->SignInDay());
+}
+
+void ScreenDailySignin::updateCheck() {
+    if (!PPWrapper::IsWork() || IsOpen() || !DayDue()) return;
     if (!m_OpenPending) {
         m_OpenPending = true;
         startRoutine(openWhenVideoLoaded());
@@ -78,6 +96,8 @@ engine::Routine ScreenDailySignin::openWhenVideoLoaded() {
         ads = VarnokSDKSlim::AdsManager::Instance();
     }
     m_OpenPending = false;
+    // The day may have been used meanwhile (another check, another copy of the game's folder).
+    if (!DayDue()) co_return;
     engine::Ref<ScreenDailySignin> self(this);
     if (auto* queue = VarnokSDKSlim::ModalQueue::Instance())
         queue->Enqueue(
@@ -131,7 +151,9 @@ void DailySignContent::onEnable() {
     for (auto* child : std::vector<engine::GameObject*>(children.begin(), children.end())) engine::destroy(child);
     auto* storage = StorageManager::Instance();
     const int count = ScreenDailySignin::SignInDayCount();
-    const int a = std::min(storage ? storage->SignInDay() : 0, count);
+    // The day due is shown as the current one until it is claimed.
+    const int reached = storage ? storage->SignInDay() : 0;
+    const int a = std::min(ScreenDailySignin::DayDue() ? engine::saturatingAdd(reached, 1) : reached, count);
     const int b = std::max(1, a - 1);
     engine::Ref<engine::RectTransform> rowB;
     float y = 0;
@@ -173,7 +195,11 @@ void DailySignContent::downClaim() {
     if (auto* screen = m_ScreenDailySignin.get()) screen->CloseTryAnim();
     auto* congratulations = m_CongratulationManager.get();
     if (!congratulations) congratulations = VN::Game::Managers::CongratulationManager::Instance();
-    if (congratulations) congratulations->showReward(false, VarnokSDKSlim::Tamro::PPEntries::DailyClaim);
+    // The day goes with the reward's payment, or with its decline; without an offer at all it
+    // is used now.
+    const bool offered = congratulations && congratulations->showReward(false, VarnokSDKSlim::Tamro::PPEntries::DailyClaim, &ScreenDailySignin::UseDay,
+                                                                        &ScreenDailySignin::UseDay);
+    if (!offered) ScreenDailySignin::UseDay();
 }
 
 }  // namespace VN::Game::UI

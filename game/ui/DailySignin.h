@@ -1,7 +1,9 @@
 #pragma once
-// The daily sign-in calendar: a check that advances the day at most once per 24 hours while the
-// cash feature is active, the calendar screen with one row per day, and its claim, which closes
-// the calendar and offers the daily cash reward.
+// The daily sign-in calendar: a check that finds a new day due at most once per 24 hours while
+// the cash feature is active, the calendar screen with one row per day, and its claim, which
+// closes the calendar and offers the daily cash reward. The day is used when it is claimed (with
+// the reward's payment, or when the offer is declined or there is none), not when the calendar
+// shows, so a calendar closed or quit without a claim comes back.
 #include <functional>
 #include <string>
 
@@ -25,13 +27,19 @@ class ScreenDailySignin : public MenuScreenBaseV2 {
 public:
     static constexpr const char* k_UnSet = "UnSet";
     static constexpr float k_OpenRetrySeconds = 0.75f;
-    // Raised with the new day on every advance.
+    // Raised with the new day every time a day is used.
     static inline engine::Event<int> SignInDayListeners;
+    // Whether a new day is due: never signed in, or at least 24 hours since the last day used.
+    static bool DayDue();
+    // Uses the due day: SignInDay + 1 and DateSignInV5 = now. Nothing when no day is due.
+    static void UseDay();
 
     std::string ClassName() const override { return "ScreenDailySignin"; }
+    // A calendar: its claim and its close guard themselves.
+    VarnokSDKSlim::eScreenKind ScreenKind() const override { return VarnokSDKSlim::eScreenKind::Flow; }
     // Rows in the calendar.
     static int SignInDayCount();
-    // The daily check: advances the day when 24 hours have passed and starts the opening.
+    // The daily check: when a day is due, starts the opening.
     void updateCheck();
 
 protected:

@@ -114,24 +114,28 @@ private:
 };
 
 // The screens of the game; each is registered under its class name.
-#define VN_SCREEN(NAME)                                              \
-    class NAME : public MenuScreenBaseV2 {                           \
-    public:                                                          \
-        std::string ClassName() const override { return #NAME; }    \
+#define VN_SCREEN(NAME, KIND)                                                                         \
+    class NAME : public MenuScreenBaseV2 {                                                            \
+    public:                                                                                           \
+        std::string ClassName() const override { return #NAME; }                                     \
+        VarnokSDKSlim::eScreenKind ScreenKind() const override { return VarnokSDKSlim::eScreenKind::KIND; } \
     }
-VN_SCREEN(ScreenWelcome);
-VN_SCREEN(ScreenGame);
-VN_SCREEN(ScreenTop);
-VN_SCREEN(ScreenBasic);
-VN_SCREEN(ScreenLevelWin);
-VN_SCREEN(ScreenLevelFail);
-VN_SCREEN(ScreenRevive);
-VN_SCREEN(ScreenTasks);
-VN_SCREEN(ScreenBuyItem);
+VN_SCREEN(ScreenWelcome, OneChoice);
+// The HUD: play controls, pressed any number of times.
+VN_SCREEN(ScreenGame, Flow);
+VN_SCREEN(ScreenTop, Flow);
+VN_SCREEN(ScreenBasic, OneChoice);
+VN_SCREEN(ScreenLevelWin, OneChoice);
+VN_SCREEN(ScreenLevelFail, OneChoice);
+VN_SCREEN(ScreenRevive, OneChoice);
+// A list of claims, each row guarding its own; closing is not a choice either.
+VN_SCREEN(ScreenTasks, Flow);
+VN_SCREEN(ScreenBuyItem, OneChoice);
 // The coins reward screen opens with the combo that earned it.
 class ScreenCongratulationCoins : public MenuScreenBaseV2 {
 public:
     std::string ClassName() const override { return "ScreenCongratulationCoins"; }
+    VarnokSDKSlim::eScreenKind ScreenKind() const override { return VarnokSDKSlim::eScreenKind::OneChoice; }
     using MenuScreenBaseV2::Open;
     void Open(int i_Combo) {
         m_Combo = i_Combo;
@@ -148,6 +152,7 @@ private:
 class ScreenTutorial : public MenuScreenBaseV2 {
 public:
     std::string ClassName() const override { return "ScreenTutorial"; }
+    VarnokSDKSlim::eScreenKind ScreenKind() const override { return VarnokSDKSlim::eScreenKind::OneChoice; }
     void CloseByDelay() {
         m_LastCloseEvent = eTypeEvent::GameOver;
         Close();

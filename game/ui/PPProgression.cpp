@@ -82,8 +82,10 @@ void PPProgression::init() {
         }
         button->SetTextLevel(std::to_string(s));
         button->Level = s;
-        button->SetState(s < p ? PPProgressionButton::eState::Old
-                               : (s == p ? PPProgressionButton::eState::Current : PPProgressionButton::eState::Next));
+        // A step whose cash was paid stays passed: it is claimed once.
+        const bool claimed = s == p && storage->PPWinProgressionClaimed() == p;
+        button->SetState(s < p || claimed ? PPProgressionButton::eState::Old
+                                          : (s == p ? PPProgressionButton::eState::Current : PPProgressionButton::eState::Next));
         m_Buttons.push_back(button);
     }
     m_BarUpdate = startRoutine(barUpdate());

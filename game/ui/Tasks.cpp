@@ -7,6 +7,8 @@
 #include "game/frame/AdsHelperManager.h"
 #include "game/frame/GameConfig.h"
 #include "game/frame/GameManager.h"
+#include "game/frame/Grant.h"
+#include "game/frame/KeptOffer.h"
 #include "game/frame/cash/PPWrapper.h"
 #include "game/managers/CongratulationManager.h"
 #include "game/managers/TasksManager.h"
@@ -98,8 +100,14 @@ void TaskRow::DownClaim() {
     const bool videoLoaded = ads && ads->IsRewardVideoLoaded();
     int amount = task->Reward();
     if (paysCash(*task)) {
-        auto* congratulations = VN::Game::Managers::CongratulationManager::Instance();
-        amount = congratulations ? congratulations->InitTask() : -1;
+        // The amount the list showed stands until it is claimed or the day ends.
+        if (auto kept = VarnokSDKSlim::KeptOffer::Read(VarnokSDKSlim::KeptOffer::k_Task, 0)) {
+            amount = kept->Amount;
+        } else {
+            auto* congratulations = VN::Game::Managers::CongratulationManager::Instance();
+            amount = congratulations ? congratulations->InitTask() : -1;
+            VarnokSDKSlim::KeptOffer::Write(VarnokSDKSlim::KeptOffer::k_Task, 0, amount, false);
+        }
     }
     if (!videoLoaded || amount <= 0) return;
     // One claim at a time: a second press while the video is up or the reward flies is ignored.
@@ -114,8 +122,16 @@ void TaskRow::DownClaim() {
             return;
         }
         const bool cash = t->TypeReward() == eTypeReward::PayPal;
-        // Marked claimed before the icons fly, so a process killed mid-flight cannot pay it twice.
-        t->SetIsDone(true);
+        // The reward and the mark that it was claimed are one store commit; the icons only show it.
+        const bool paid = VarnokSDKSlim::Grant::Pay("RV_Task", cash ? VarnokSDKSlim::eGrantCurrency::Cash : VarnokSDKSlim::eGrantCurrency::Coins,
+                                                    amount, [t, cash] {
+                                                        t->SetIsDone(true);
+                                                        if (cash) VarnokSDKSlim::KeptOffer::Clear(VarnokSDKSlim::KeptOffer::k_Task);
+                                                    });
+        if (!paid) {
+            me->m_IsInputWorks = true;
+            return;
+        }
         TasksManager::TaskClaimedListeners.raise(me->m_TaskIndex, cash ? "PayPal" : "Coins", amount);
         ClaimPanel* panel = cash ? me->m_PayPalClaim.get() : me->m_CoinsClaim.get();
         auto finished = [self] {

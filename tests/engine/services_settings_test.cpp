@@ -255,6 +255,71 @@ TEST_F(SettingsStoreTest, EveryReturnedWriteSurvivesSigkill) {
     }
 }
 
+// A transaction reaches the file whole or not at all: a child commits pairs of values that
+// must always agree (a balance and its mark) and is killed at arbitrary points; nested scopes
+// join the outer one, and the commit listener hears each commit that reached the file.
+TEST_F(SettingsStoreTest, TransactionsReachTheFileWholeOrNotAtAll) {
+    {
+        auto store = openStore();
+        int commits = 0;
+        store->setCommitListener([&] { ++commits; });
+        store->setInt("plain", 1);
+        EXPECT_EQ(commits, 1);
+        {
+            SettingsStore::Transaction outer(store.get());
+            store->setInt("a", 1);
+            {
+                SettingsStore::Transaction inner(store.get());
+                store->setString("b", "x");
+                store->deleteKey("plain");
+            }
+            EXPECT_EQ(commits, 1) << "the inner scope joins the outer one";
+            EXPECT_EQ(store->getString("b"), "x") << "reads see the open transaction";
+            EXPECT_EQ(countRows(dbPath()), 1) << "nothing reaches the file before the outer commit";
+        }
+        EXPECT_EQ(commits, 2);
+        EXPECT_EQ(countRows(dbPath()), 2);
+        EXPECT_FALSE(store->commitTransaction()) << "a commit without a begin is refused";
+    }
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFds[0]);
+            auto store = SettingsStore::open(m_Dir.string());
+            for (int i = 1; i < 10'000'000; ++i) {
+                SettingsStore::Transaction grant(store.get());
+                store->setInt("balance", i * 7);
+                for (int k = 0; k < 5; ++k) store->setString("filler" + std::to_string(k), std::string(200, 'a' + (i % 26)));
+                store->setInt("paid", i);
+                grant.commit();
+                if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(2);
+            }
+            _exit(0);
+        }
+        close(pipeFds[1]);
+        int acked = 0;
+        int last = 0;
+        const int killAfter = 1 + round * 37;
+        while (read(pipeFds[0], &acked, sizeof acked) == sizeof acked && (last = acked) < killAfter) {
+        }
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        while (read(pipeFds[0], &acked, sizeof acked) == sizeof acked) last = acked;
+        close(pipeFds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        auto store = openStore();
+        const int paid = store->getInt("paid", 0);
+        EXPECT_GE(paid, last);
+        EXPECT_EQ(store->getInt("balance", 0), paid * 7) << "a balance without its mark, or the reverse";
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(store->getString("filler" + std::to_string(k)), std::string(200, 'a' + (paid % 26)));
+    }
+}
+
 struct BadFileCase {
     const char* name;
     void (*make)(const fs::path& i_Db);

@@ -213,12 +213,20 @@ TEST_F(ClawTest, PrizeChoiceFollowsChanceCapsAndTheCashFeature) {
             frames(30);
         }
     }
-    // Without a loaded video there is no prize at all.
+    // Without a loaded video the catch still pays: the prize is collected without one, and a
+    // cash prize that needs a video is not drawn.
     videos(false);
     frames(5);
+    manager.m_PPCounter = manager.m_SkinCounter = 0;
+    rewards().Skins.IsWork = false;
+    rewards().Paypal.IsWork = true;
     manager.onCatchSuccess();
     frames(30);
-    EXPECT_FALSE(reward().IsOpen());
+    ASSERT_TRUE(reward().IsOpen());
+    EXPECT_EQ(reward().m_RewardType, RewardType::Ticket);
+    EXPECT_TRUE(reward().IsFree());
+    EXPECT_TRUE(shown("ScreenGochaReward.DownCollect"));
+    EXPECT_FALSE(shown("ScreenGochaReward.WatchRVButton"));
 }
 
 TEST_F(ClawTest, AFreeCashPrizeFliesWithoutAVideoAndIsGrantedOnce) {
@@ -391,7 +399,7 @@ TEST(ClawRunner, AWellAimedPlayCatchesAnEggAndWinsATicket) {
     const std::string script =
         "ads fill on\nads load-delay 0.2\nads outcome reward\nwait 0.8\npress ButtonPlay\nwait 1\n"
         "press GochaIconButton\nwait 0.8\npress ScreenGochaMachine.PlayWithAds\nwait 7\n"
-        "hold MotorController.MoveRight 0.25\nwait 2\npress GrapplerController.TryCatch\nwait 5\n"
+        "hold MotorController.MoveRight 0.3\nwait 2\npress GrapplerController.TryCatch\nwait 5\n"
         "press ScreenGochaReward.WatchRVButton\nwait 7\n";
     ASSERT_EQ(runGame(dir, script, "catch"), 0) << readAll(dir / "catch.err");
     const std::vector<std::string> expected = {"open ScreenGochaMachine", "OnPlayStartListeners", "open ScreenGochaReward",
@@ -431,6 +439,51 @@ TEST(ClawRunner, AMissWithNoTicketLeftOffersOneAndDecliningCloses) {
     // The same seed and script give the same trace, byte for byte.
     ASSERT_EQ(runGame(dir, fixed, "miss3"), 0);
     EXPECT_EQ(readAll(dir / "miss3.jsonl"), readAll(dir / "miss2.jsonl"));
+    fs::remove_all(dir);
+}
+
+// The machine is a screen with a flow of its own: one visit holds any number of plays. Here a
+// catch claimed by video, a catch declined, a miss, the ticket offer's second chance used, and
+// the close; and the close button after a miss with a ticket left.
+TEST(ClawRunner, OneVisitHoldsManyPlaysASecondChanceAndTheClose) {
+    namespace fs = std::filesystem;
+    const fs::path dir = testing_game::freshDataDir("claw-visit");
+    fs::create_directories(dir);
+    const std::string script =
+        "ads fill on\nads load-delay 0.2\nads outcome reward\nwait 0.8\npress ButtonPlay\nwait 1\n"
+        "press GochaIconButton\nwait 0.8\npress ScreenGochaMachine.PlayWithAds\nwait 7\n"
+        // 1: a catch, claimed by video (two tickets from the video, one spent, one won).
+        "hold MotorController.MoveRight 0.3\nwait 2\npress GrapplerController.TryCatch\nuntil OnScreenOpen 10\nwait 2\n"
+        "press ScreenGochaReward.WatchRVButton\nuntil OnPlayRestartListeners 10\nwait 0.5\n"
+        // 2: a catch, declined.
+        "press ScreenGochaMachine.Play\nhold MotorController.MoveRight 0.4\nwait 2\npress GrapplerController.TryCatch\n"
+        "until OnScreenOpen 10\nwait 2\npress ScreenGochaReward.NoThanksButton\nuntil OnPlayRestartListeners 10\nwait 0.5\n"
+        // 3: a miss over the chute spends the last ticket; the offer's video gives one more.
+        "press ScreenGochaMachine.Play\npress GrapplerController.TryCatch\nuntil OnCatchedFailedListeners 30\nwait 0.5\n"
+        "press ScreenGochaTickerOffer.WatchRV\nuntil OnPlayRestartListeners 10\nwait 0.5\n"
+        // 4: the second chance, missed; declining the next offer closes the machine.
+        "press ScreenGochaMachine.Play\npress GrapplerController.TryCatch\nuntil OnCatchedFailedListeners 30\nwait 2.5\n"
+        "press ScreenGochaTickerOffer.NoThanks\nwait 1\n";
+    ASSERT_EQ(runGame(dir, script, "visit"), 0) << readAll(dir / "visit.err");
+    const std::vector<std::string> expected = {
+        "open ScreenGochaMachine",  "OnPlayStartListeners", "open ScreenGochaReward",     "OnCatchedSuccessListeners",
+        "OnClaimRewardListeners Ticket", "OnPlayRestartListeners", "OnPlayStartListeners", "open ScreenGochaReward",
+        "OnCatchedSuccessListeners", "OnPlayRestartListeners",  "OnPlayStartListeners", "open ScreenGochaTickerOffer",
+        "OnCatchedFailedListeners", "OnPlayRestartListeners",  "OnPlayStartListeners", "open ScreenGochaTickerOffer",
+        "OnCatchedFailedListeners", "OnCloseListeners"};
+    EXPECT_EQ(story(dir / "visit.jsonl"), expected);
+
+    // The repro: after a miss with a ticket left, PLAY and the close both work.
+    const std::string close =
+        "ads fill on\nstore int TicketStashCount 2\nwait 0.8\npress ButtonPlay\nwait 1\npress GochaIconButton\nwait 0.6\n"
+        "press ScreenGochaMachine.Play\npress GrapplerController.TryCatch\nuntil OnCatchedFailedListeners 30\nwait 0.3\n"
+        "press ScreenGochaMachine.Play\npress GrapplerController.TryCatch\nuntil OnCatchedFailedListeners 30\nwait 0.3\n"
+        "press ScreenGochaTickerOffer.WatchRV\nuntil OnPlayRestartListeners 10\npress ScreenGochaMachine.CloseGochaMachine\nwait 0.5\n";
+    ASSERT_EQ(runGame(dir, close, "close"), 0) << readAll(dir / "close.err");
+    const std::vector<std::string> closed = {"open ScreenGochaMachine", "OnPlayStartListeners", "OnPlayRestartListeners",
+                                             "OnCatchedFailedListeners", "OnPlayStartListeners", "open ScreenGochaTickerOffer",
+                                             "OnCatchedFailedListeners", "OnPlayRestartListeners", "OnCloseListeners"};
+    EXPECT_EQ(story(dir / "close.jsonl"), closed);
     fs::remove_all(dir);
 }
 

@@ -1,5 +1,7 @@
 // The game killed at any moment (start-up, play, quit) keeps a consistent prefix of what it
-// wrote, and the next start finds its folder free and its file sound.
+// wrote, and the next start finds its folder free and its file sound. Killed at random moments
+// of every reward flow, the stored balance and the marks of the reward are from before it or
+// after it, never half, never twice.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <fcntl.h>
@@ -7,16 +9,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/services/SettingsStore.h"
+#include "game/frame/Grant.h"
 #include "tests/game/GameFixture.h"
 
 extern char** environ;
@@ -115,5 +121,192 @@ TEST(KillTest, EveryKilledRunLeavesAPrefixAndTheNextStartPlays) {
         EXPECT_EQ(finish(startGame({"--headless", "--frames", "2", "--data-dir", data.string()})), 0) << "round " << round;
     }
     EXPECT_GT(partial, 0) << "no kill landed mid-run; the spread of moments is off";
+    fs::remove_all(root);
+}
+
+namespace {
+
+constexpr const char* k_Start = "ads fill on\nads load-delay 0\nwait 0.6\npress ButtonPlay\nwait 1.5\n";
+// Two 5s and a 4 that rises: a new highest number, which opens the cash or the coins offer.
+constexpr const char* k_LevelUp = "board 5 5 4 1 2  3 4 1 2 3  1 2 3 4 1  3 4 1 2 3  1 2 3 4 1\ntap 2 4\nrest\nwait 1.5\n";
+
+struct Mark {
+    std::string key;
+    int after;  // the value once the reward is paid; before it the key is absent
+};
+
+struct GrantFlow {
+    std::string name;
+    std::string script;
+    std::string devCash;  // empty: no cash feature
+    bool calendarShut;    // signed in already, so the daily calendar stays shut
+    std::string reason;   // the ledger row of the reward
+    std::string balanceKey;
+    int amount;
+    std::vector<Mark> marks;
+    bool videoCounted;  // the reward is paid for a video counted with it
+};
+
+std::vector<GrantFlow> grantFlows() {
+    const std::string start = k_Start;
+    const std::string levelUp = k_LevelUp;
+    return {
+        {"task", "store int Score_1000_Value 1000\n" + start + "press TaskButtonRoot\nwait 1\npress TaskRow.DownClaim\nwait 8\n", "", true, "RV_Task",
+         "CoinCount", 100, {{"Score_1000_Done", 1}}, true},
+        {"coins claim", start + levelUp + "press CongratulationCoinsController.ClaimRewardDown\nwait 8\n", "", true, "RV_CongratulationCoins",
+         "CoinCount", 60, {}, true},
+        {"cash claim", start + levelUp + "press CongratulationPaypalController.DownCollectFree\nwait 6\n", "open:150:free", true,
+         "CongratulationPayPal.LevelUp", "QX_SDK_cash_amount", 150, {}, false},
+        {"video claim", start + levelUp + "press CongratulationPaypalController.DownCollectRV\nwait 8\n", "open:150:video", true,
+         "RV_CongratulationPayPal.LevelUp", "QX_SDK_cash_amount", 150, {}, true},
+        {"sign-in", start + "wait 1\npress DailySignRow.DownClaim\nwait 1.5\npress CongratulationPaypalController.DownCollectFree\nwait 6\n",
+         "open:150:free", false, "CongratulationPayPal.DailyClaim", "QX_SDK_cash_amount", 150, {{"SignInDay", 1}}, false},
+        {"progression step",
+         "store int PPWinProgresssion 2\n" + start + "press PPProgressionButton.downClaim\nwait 1.5\npress CongratulationPaypalController.DownCollectFree\nwait 6\n",
+         "open:150:free", true, "CongratulationPayPal.Progresspp", "QX_SDK_cash_amount", 150, {{"PPWinProgressionClaimed", 2}}, false},
+        {"flying gift", start + "wait 22\npress PPFlyGift.DownToGift\nwait 1.5\npress CongratulationPaypalController.DownCollectFree\nwait 6\n",
+         "open:150:free", true, "CongratulationPayPal.FlyPP", "QX_SDK_cash_amount", 150, {}, false},
+    };
+}
+
+// The claw's prize: tickets for a watched video; every stored (tickets, videos) pair is one the
+// flow passes through whole.
+const char* k_ClawScript =
+    "ads fill on\nads load-delay 0.2\nads outcome reward\nwait 0.8\npress ButtonPlay\nwait 1\n"
+    "press GochaIconButton\nwait 0.8\npress ScreenGochaMachine.PlayWithAds\nwait 7\n"
+    "hold MotorController.MoveRight 0.5\nwait 2\npress GrapplerController.TryCatch\nwait 5\n"
+    "press ScreenGochaReward.WatchRVButton\nwait 7\n";
+
+void shutCalendar(const fs::path& i_Data) {
+    // Signed in already (in 2100, which reads as now): the calendar stays shut in these runs.
+    engine::SettingsStore::open(i_Data.string())->setString("DateSignInV5", "-8560991620854775808");
+}
+
+std::vector<std::string> gameArgs(const fs::path& i_Data, const std::string& i_Script, const std::string& i_DevCash) {
+    std::vector<std::string> args = {"--headless", "--seed", "5", "--data-dir", i_Data.string(), "--script", i_Script};
+    if (!i_DevCash.empty()) {
+        args.push_back("--dev-cash");
+        args.push_back(i_DevCash);
+    }
+    return args;
+}
+
+// Empty when the stored state is the flow's before or after; otherwise what is wrong.
+std::string checkGrant(const GrantFlow& i_Flow, const engine::SettingsStore& i_Store, int i_FinalBalance, bool& o_Paid) {
+    int rows = 0;
+    int rowBalance = 0;
+    for (const auto& row : VarnokSDKSlim::Grant::Ledger(i_Store))
+        if (row.Reason == i_Flow.reason) {
+            ++rows;
+            rowBalance = row.BalanceAfter;
+            if (row.Amount != i_Flow.amount) return "ledger row of " + std::to_string(row.Amount);
+        }
+    if (rows > 1) return "paid " + std::to_string(rows) + " times";
+    o_Paid = rows == 1;
+    const int balance = i_Store.getInt(i_Flow.balanceKey, 0);
+    const int videos = i_Store.getInt("TotalVideosWatched", 0);
+    if (o_Paid) {
+        if (balance != rowBalance || balance != i_FinalBalance) return "paid, balance " + std::to_string(balance) + " of " + std::to_string(i_FinalBalance);
+        for (const Mark& m : i_Flow.marks)
+            if (i_Store.getInt(m.key, -1) != m.after) return "paid without " + m.key;
+        if (i_Flow.videoCounted && videos != 1) return "paid with " + std::to_string(videos) + " videos counted";
+        return "";
+    }
+    if (balance > i_FinalBalance - i_Flow.amount) return "not in the ledger, balance " + std::to_string(balance) + " of " + std::to_string(i_FinalBalance);
+    for (const Mark& m : i_Flow.marks)
+        if (i_Store.hasKey(m.key) && i_Store.getInt(m.key, -1) == m.after) return m.key + " without the reward";
+    if (i_Flow.videoCounted && videos != 0) return "a video counted without its reward";
+    return "";
+}
+
+// Kills a run at i_Delay after its start; false when the process could not start.
+bool killedRun(const std::vector<std::string>& i_Args, std::chrono::microseconds i_Delay) {
+    const pid_t pid = startGame(i_Args);
+    if (pid <= 0) return false;
+    std::this_thread::sleep_for(i_Delay);
+    kill(pid, SIGKILL);
+    finish(pid);
+    return true;
+}
+
+std::chrono::microseconds timedRun(const std::vector<std::string>& i_Args, int& o_Status) {
+    const auto begin = std::chrono::steady_clock::now();
+    o_Status = finish(startGame(i_Args));
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
+}
+
+}  // namespace
+
+TEST(KillTest, EveryRewardFlowKilledAtAnyMomentIsStoredBeforeOrAfterNeverHalfNeverTwice) {
+    engine::Log::setEnabled(false);
+    const fs::path root = testing_game::freshDataDir("kill-grants");
+    fs::create_directories(root);
+    constexpr int k_KillsPerFlow = 12;
+    std::mt19937 random(23);
+    std::string report = "kills per flow (before / after the reward):\n";
+    for (const GrantFlow& flow : grantFlows()) {
+        SCOPED_TRACE(flow.name);
+        const std::string script = (root / (flow.name + ".txt")).string();
+        std::ofstream(script) << flow.script;
+        const fs::path whole = root / (flow.name + "-whole");
+        if (flow.calendarShut) shutCalendar(whole);
+        int status = 0;
+        const auto span = timedRun(gameArgs(whole, script, flow.devCash), status);
+        ASSERT_EQ(status, 0);
+        int finalBalance = 0;
+        {
+            auto store = engine::SettingsStore::open(whole.string());
+            finalBalance = store->getInt(flow.balanceKey, 0);
+            bool paid = false;
+            ASSERT_EQ(checkGrant(flow, *store, finalBalance, paid), "");
+            ASSERT_TRUE(paid) << "the uninterrupted flow pays its reward";
+        }
+        int before = 0, after = 0;
+        for (int k = 0; k < k_KillsPerFlow; ++k) {
+            const fs::path data = root / (flow.name + "-" + std::to_string(k));
+            if (flow.calendarShut) shutCalendar(data);
+            const long at = static_cast<long>(span.count()) * (k + 1) / k_KillsPerFlow + static_cast<long>(random() % 3000) - 1500;
+            ASSERT_TRUE(killedRun(gameArgs(data, script, flow.devCash), std::chrono::microseconds(std::max(at, 0L))));
+            {
+                auto store = engine::SettingsStore::open(data.string());
+                bool paid = false;
+                EXPECT_EQ(checkGrant(flow, *store, finalBalance, paid), "") << "kill " << k << " at " << at << " us";
+                ++(paid ? after : before);
+            }
+            // The next start plays on the state the kill left.
+            EXPECT_EQ(finish(startGame({"--headless", "--frames", "2", "--data-dir", data.string()})), 0);
+            fs::remove_all(data);
+        }
+        char line[160];
+        std::snprintf(line, sizeof line, "  %-17s %2d kills: %2d before, %2d after\n", flow.name.c_str(), k_KillsPerFlow, before, after);
+        report += line;
+    }
+
+    // The claw machine's ticket prize behind a video.
+    const std::string clawScript = (root / "claw.txt").string();
+    std::ofstream(clawScript) << k_ClawScript;
+    const std::vector<std::pair<int, int>> passes = {{0, 0}, {2, 1}, {1, 1}, {2, 2}};
+    int status = 0;
+    shutCalendar(root / "claw-whole");
+    const auto clawSpan = timedRun(gameArgs(root / "claw-whole", clawScript, ""), status);
+    ASSERT_EQ(status, 0);
+    int clawPaid = 0;
+    for (int k = 0; k < k_KillsPerFlow; ++k) {
+        const fs::path data = root / ("claw-" + std::to_string(k));
+        shutCalendar(data);
+        const long at = static_cast<long>(clawSpan.count()) * (k + 1) / k_KillsPerFlow + static_cast<long>(random() % 3000) - 1500;
+        ASSERT_TRUE(killedRun(gameArgs(data, clawScript, ""), std::chrono::microseconds(std::max(at, 0L))));
+        auto store = engine::SettingsStore::open(data.string());
+        const std::pair<int, int> state = {store->getInt("TicketStashCount", 0), store->getInt("TotalVideosWatched", 0)};
+        EXPECT_NE(std::find(passes.begin(), passes.end(), state), passes.end())
+            << "claw kill " << k << ": tickets " << state.first << " with " << state.second << " videos";
+        if (state == passes.back()) ++clawPaid;
+        store.reset();
+        fs::remove_all(data);
+    }
+    char line[160];
+    std::snprintf(line, sizeof line, "  %-17s %2d kills: %2d before, %2d after\n", "claw prize", k_KillsPerFlow, k_KillsPerFlow - clawPaid, clawPaid);
+    report += line;
+    std::printf("%s", report.c_str());
     fs::remove_all(root);
 }

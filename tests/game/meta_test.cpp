@@ -1,6 +1,8 @@
 // Tasks, the daily sign-in, the rate-us prompt and the cross-promotion panel in a whole game.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -238,28 +240,49 @@ struct SignInTest : MetaTest {
     int day() { return StorageManager::Instance()->SignInDay(); }
 };
 
-TEST_F(SignInTest, TheDayAdvancesOncePer24HoursWhateverTheGap) {
-    // The screen's start ran the first check: day 1.
-    EXPECT_EQ(day(), 1);
+TEST_F(SignInTest, ADayIsDueOncePer24HoursWhateverTheGapAndIsUsedOnlyByItsClaim) {
+    using VN::Game::UI::ScreenDailySignin;
+    // The screen's start ran the first check: the calendar is due, no day is used by it.
+    EXPECT_EQ(day(), 0);
+    EXPECT_TRUE(ScreenDailySignin::DayDue());
     screen().updateCheck();
-    EXPECT_EQ(day(), 1) << "two checks on the same day advance once";
+    EXPECT_EQ(day(), 0) << "checking uses no day";
+    ScreenDailySignin::UseDay();
+    ScreenDailySignin::UseDay();
+    EXPECT_EQ(day(), 1) << "a day is used once";
     struct Step {
         int64_t after;
+        bool due;
         int day;
-    } steps[] = {{k_Day - 60, 1}, {k_Day, 2}, {k_Day + 5 * k_Day, 3}, {k_Day + 5 * k_Day + 1, 3}, {k_Day - 3 * k_Day, 3}};
+    } steps[] = {{k_Day - 60, false, 1}, {k_Day, true, 2}, {k_Day + 5 * k_Day, true, 3}, {k_Day + 5 * k_Day + 1, false, 3}, {k_Day - 3 * k_Day, false, 3}};
     for (const Step& s : steps) {
+        SCOPED_TRACE(s.after);
         Clock::SetFixed(k_Start + s.after);
-        screen().updateCheck();
-        EXPECT_EQ(day(), s.day) << s.after;
+        EXPECT_EQ(ScreenDailySignin::DayDue(), s.due);
+        ScreenDailySignin::UseDay();
+        EXPECT_EQ(day(), s.day);
     }
     StorageManager::Instance()->SetDateSignInV5("not a date");
     Clock::SetFixed(k_Start + 30 * k_Day);
-    screen().updateCheck();
+    ScreenDailySignin::UseDay();
     EXPECT_EQ(day(), 3);
     EXPECT_EQ(StorageManager::Instance()->DateSignInV5(), "not a date");
     auto lines = events("SignInDay");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2]["Day"], 3);
+}
+
+TEST_F(SignInTest, AStoredDateFurtherAheadThanADayReadsAsNowAndTheDayAtMaximumStays) {
+    using VN::Game::UI::ScreenDailySignin;
+    // Stored while the clock ran ten years ahead: back on the real clock it reads as now, so the
+    // calendar opens a day later instead of in ten years.
+    StorageManager::Instance()->SetDateSignInV5(VarnokSDKSlim::PackedDateTime::ToText(k_Start + 3650 * k_Day));
+    EXPECT_FALSE(ScreenDailySignin::DayDue());
+    Clock::SetFixed(k_Start + k_Day);
+    EXPECT_TRUE(ScreenDailySignin::DayDue());
+    StorageManager::Instance()->SetSignInDay(std::numeric_limits<int>::max());
+    ScreenDailySignin::UseDay();
+    EXPECT_EQ(day(), std::numeric_limits<int>::max()) << "saturates instead of wrapping";
 }
 
 TEST_F(SignInTest, TheCalendarWaitsForAVideoThenShowsItsRowsAndClaimsOnce) {

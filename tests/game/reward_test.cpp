@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "game/frame/PlayerPrefs.h"
 #include "game/managers/ScoreManager.h"
 #include "game/objects/Cell.h"
+#include "game/frame/Grant.h"
 #include "game/ui/ClaimPanel.h"
 #include "game/ui/CoinEarnIcon.h"
 #include "game/ui/CoinEarnSpawner.h"
@@ -68,13 +71,15 @@ protected:
             ++m_Spawned;
             return VN::Game::UI::BuildCoinEarnIcon(i_Parent);
         };
-        m_Credits = CoinManager::Instance().CoinPickUpListeners.connect([this](int, int i_Add) {
-            m_Landings.push_back({m_Spawned, i_Add});
+        m_Credits = CoinEarnIcon::LandedListeners.connect([this](int i_Portion, CoinEarnIcon::eType) {
+            m_Landings.push_back({m_Spawned, i_Portion});
             m_LastCreditTime = engine::Time::time();
         });
+        m_CoinCredits = CoinManager::Instance().CoinPickUpListeners.connect([this](int, int i_Add) { m_Coins.push_back({m_Spawned, i_Add}); });
     }
     void TearDown() override {
         m_Credits.disconnect();
+        m_CoinCredits.disconnect();
         VarnokSDKSlim::GameConfig::ResetInstance();
         CoinEarnIcon::s_AddCash = nullptr;
     }
@@ -95,9 +100,11 @@ protected:
     std::vector<std::pair<int, int>> m_Landings;  // (icons spawned so far, amount credited)
     double m_LastCreditTime = -1;
     engine::Connection m_Credits;
+    std::vector<std::pair<int, int>> m_Coins;  // (icons spawned so far, coins credited)
+    engine::Connection m_CoinCredits;
 };
 
-TEST_F(RewardScene, ClaimCreditsEachIconsPortionOnLandingAndCallsBackAfterTheLast) {
+TEST_F(RewardScene, ClaimShowsEachIconsPortionLandingAndCallsBackAfterTheLast) {
     struct Case {
         int coins;
         std::vector<std::pair<int, int>> landings;
@@ -125,7 +132,7 @@ TEST_F(RewardScene, ClaimCreditsEachIconsPortionOnLandingAndCallsBackAfterTheLas
 
         EXPECT_EQ(m_Spawned, 4);
         EXPECT_EQ(m_Landings, c.landings);
-        EXPECT_EQ(CoinManager::Instance().CoinCount(), balance + c.coins);
+        EXPECT_EQ(CoinManager::Instance().CoinCount(), balance) << "the panel only shows a reward that is paid already";
         EXPECT_EQ(iconsUnderTarget(), 0) << "landed icons destroy themselves";
         ASSERT_EQ(calls, 1);
         EXPECT_EQ(landedAtCallback, c.landings.size());
@@ -162,7 +169,7 @@ TEST_F(RewardScene, CashIconsCreditThroughTheCashSeamOnly) {
     };
     for (const Case& c : {Case{true, {7}}, Case{false, {}}}) {
         SCOPED_TRACE(c.seam);
-        m_Landings.clear();
+        m_Coins.clear();
         std::vector<int> cash;
         CoinEarnIcon::s_AddCash = c.seam ? std::function<void(int)>([&](int i_Cash) { cash.push_back(i_Cash); }) : nullptr;
         CoinEarnIcon* icon = VN::Game::UI::BuildCoinEarnIcon(&m_Target->gameObject());
@@ -170,7 +177,7 @@ TEST_F(RewardScene, CashIconsCreditThroughTheCashSeamOnly) {
         icon->ClaimV4Animation(7);
         seconds(1.0);
         EXPECT_EQ(cash, c.cash);
-        EXPECT_TRUE(m_Landings.empty()) << "cash never reaches the coin balance";
+        EXPECT_TRUE(m_Coins.empty()) << "cash never reaches the coin balance";
         EXPECT_EQ(iconsUnderTarget(), 0);
     }
 }
@@ -188,7 +195,7 @@ TEST_F(RewardScene, GameResetCreditsWhatIsStillInFlight) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_Landings.clear();
+        m_Coins.clear();
         CoinEarnIcon* icon = VN::Game::UI::BuildCoinEarnIcon(&m_Target->gameObject());
         icon->transform().setLocalPosition({0, -400, 0});
         c.launch(*icon);
@@ -196,21 +203,23 @@ TEST_F(RewardScene, GameResetCreditsWhatIsStillInFlight) {
         ASSERT_EQ(iconsUnderTarget(), 1);
         VarnokSDKSlim::GameManagerV1::GameManagerBase::OnGameReset.raise();
         EXPECT_EQ(iconsUnderTarget(), 0);
-        EXPECT_EQ(m_Landings, (std::vector<std::pair<int, int>>{{0, c.credit}}));
+        EXPECT_EQ(m_Coins, (std::vector<std::pair<int, int>>{{0, c.credit}}));
         seconds(1.0);
-        EXPECT_EQ(m_Landings.size(), 1u) << "credited once, not again when the flight would have ended";
+        EXPECT_EQ(m_Coins.size(), 1u) << "credited once, not again when the flight would have ended";
     }
 }
 
-TEST_F(RewardScene, AClaimCutShortStillPaysItsWholeAmount) {
-    // Hiding the panel (a reset closes its screen) stops the spawning; what no icon carried yet is
-    // credited at once and the icons in the air are paid as they go.
-    for (double cutAfter : {0.0, 0.2, 0.7, 1.2}) {
+TEST_F(RewardScene, AGrantIsPaidWholeAtOnceAndAFlightCutShortChangesNothing) {
+    // The grant pays and writes its ledger row before anything flies; hiding the panel (a reset
+    // closes its screen) at any point of the flight neither pays again nor takes anything back.
+    for (double cutAfter : {0.0, 0.2, 0.7, 1.2, 3.0}) {
         SCOPED_TRACE(cutAfter);
         m_Spawned = 0;
         m_Landings.clear();
         m_Panel->gameObject().setActive(true);
         const int balance = CoinManager::Instance().CoinCount();
+        ASSERT_TRUE(VarnokSDKSlim::Grant::Pay("Test", VarnokSDKSlim::eGrantCurrency::Coins, 103));
+        EXPECT_EQ(CoinManager::Instance().CoinCount(), balance + 103);
         m_Panel->StartEarnAnimation(103);
         seconds(cutAfter);
         m_Panel->gameObject().setActive(false);
@@ -218,6 +227,16 @@ TEST_F(RewardScene, AClaimCutShortStillPaysItsWholeAmount) {
         seconds(2.0);
         EXPECT_EQ(CoinManager::Instance().CoinCount(), balance + 103);
         EXPECT_EQ(iconsUnderTarget(), 0);
+    }
+    for (int amount : {0, -5, std::numeric_limits<int>::min()}) {
+        SCOPED_TRACE(amount);
+        const int balance = CoinManager::Instance().CoinCount();
+        bool marked = false;
+        EXPECT_FALSE(VarnokSDKSlim::Grant::Pay("Test", VarnokSDKSlim::eGrantCurrency::Coins, amount, [&] { marked = true; }));
+        EXPECT_FALSE(VarnokSDKSlim::Grant::Pay("Test", VarnokSDKSlim::eGrantCurrency::Cash, 50, [&] { marked = true; }))
+            << "cash while the feature is off";
+        EXPECT_EQ(CoinManager::Instance().CoinCount(), balance);
+        EXPECT_FALSE(marked) << "a refused grant writes none of its marks";
     }
 }
 

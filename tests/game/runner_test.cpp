@@ -176,17 +176,19 @@ TEST_F(BoardSoak, ManyTapsKeepTheBoardSound) {
     EXPECT_GT(merges, 20);
 }
 
-TEST_F(RunnerFixture, AClaimOfTenWithFourIconsCreditsTwoTwoTwoAndFour) {
+TEST_F(RunnerFixture, AClaimOfTenIsPaidAtOnceAndItsFourIconsShowTwoTwoTwoAndFour) {
     const std::string script = write("claim.txt", "wait 0.6\npress ButtonPlay\nwait 0.5\nclaim 10\nwait 4\n");
     GameRun r = runGame("--headless --data-dir " + dir + "/data --script " + script + " --trace " + dir + "/t.jsonl");
     ASSERT_EQ(r.status, 0) << r.err;
-    std::vector<int> adds;
+    std::vector<int> adds, landed;
     std::ifstream in(fs::path(dir) / "t.jsonl");
     for (std::string line; std::getline(in, line);) {
         auto j = nlohmann::json::parse(line);
         if (j["e"] == "CoinPickUpListeners") adds.push_back(j["CoinAdd"]);
+        if (j["e"] == "CoinEarnLanded") landed.push_back(j["portion"]);
     }
-    EXPECT_EQ(adds, (std::vector<int>{2, 2, 2, 4}));
+    EXPECT_EQ(adds, (std::vector<int>{10}));
+    EXPECT_EQ(landed, (std::vector<int>{2, 2, 2, 4}));
 }
 
 TEST_F(RunnerFixture, ARevivedGameRefillsHealthAndTheNextOutOfMovesGoesStraightToTheFailAnimation) {

@@ -19,6 +19,13 @@ using VN::Game::UI::MenuObject;
 using VN::Game::UI::MenuScreenBaseV2;
 using E = MenuScreenBaseV2::eTypeEvent;
 
+// A screen whose kind a test picks; it logs under the task list's name.
+struct TestScreen : MenuScreenBaseV2 {
+    VarnokSDKSlim::eScreenKind kind = VarnokSDKSlim::eScreenKind::OneChoice;
+    std::string ClassName() const override { return "ScreenTasks"; }
+    VarnokSDKSlim::eScreenKind ScreenKind() const override { return kind; }
+};
+
 struct ScreenScene : ::testing::Test {
     void SetUp() override {
         engine::Time::reset();
@@ -30,7 +37,7 @@ struct ScreenScene : ::testing::Test {
             auto* element = scene.createObject("Element", root)->addComponent<MenuObject>();
             element->m_HideAnimation = {MenuObject::AnimationData::eType::Scale, hide, 0, engine::Ease::Linear, {}, {}};
         }
-        screen = host->addComponent<VN::Game::UI::ScreenTasks>();
+        screen = host->addComponent<TestScreen>();
         screen->m_Root = root;
         screen->m_IsUseAnimationClose = true;
         m_Opened = manager->ScreenOpenedListeners.connect([this](const std::string& n) { log.push_back("open " + n); });
@@ -44,7 +51,7 @@ struct ScreenScene : ::testing::Test {
     VarnokSDKSlim::MenuManager* manager = nullptr;
     engine::GameObject* host = nullptr;
     engine::GameObject* root = nullptr;
-    VN::Game::UI::ScreenTasks* screen = nullptr;
+    TestScreen* screen = nullptr;
     std::vector<std::string> log;
     engine::Connection m_Opened, m_Closed;
     std::vector<engine::Connection> m_Clicks;
@@ -146,7 +153,7 @@ TEST_F(ScreenScene, AScreenTakesOneChoicePerOpeningAndItsTimersStopWithIt) {
     screen->Open();
     EXPECT_TRUE(screen->TakeChoice()) << "opening again gives a fresh choice";
     screen->Open();
-    screen->m_IsOneChoice = false;
+    screen->kind = VarnokSDKSlim::eScreenKind::Flow;
     take->click();
     take->click();
     EXPECT_EQ(presses.size(), 4u) << "a screen of play controls takes every press";

@@ -133,6 +133,11 @@ void SdlWindowPlatform::pollEvents(std::vector<InputEvent>& o_Events) {
                     out.type = InputEvent::eType::Resize;
                     out.size = renderTargetSize();
                     o_Events.push_back(out);
+                } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    // Keys let go in another window never report their release here.
+                    out.type = InputEvent::eType::KeyUp;
+                    out.key = k_KeyUnknown;
+                    o_Events.push_back(out);
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -193,6 +198,12 @@ void SdlWindowPlatform::pollEvents(std::vector<InputEvent>& o_Events) {
                 out.key = mapKey(ev.key.keysym.sym);
                 // Shift with a letter reports the capital letter.
                 if ((ev.key.keysym.mod & KMOD_SHIFT) && out.key >= 'a' && out.key <= 'z') out.key -= 'a' - 'A';
+                if (out.key != k_KeyUnknown) o_Events.push_back(out);
+                break;
+            case SDL_KEYUP:
+                // Letters are let go in lower case, whatever Shift does meanwhile.
+                out.type = InputEvent::eType::KeyUp;
+                out.key = mapKey(ev.key.keysym.sym);
                 if (out.key != k_KeyUnknown) o_Events.push_back(out);
                 break;
             default:

@@ -1,5 +1,7 @@
 #include "game/frame/ads/TamroMediation.h"
 
+#include "game/frame/Grant.h"
+
 #include "engine/core/Scene.h"
 #include "engine/services/Audio.h"
 #include "game/frame/AdsManager.h"
@@ -141,12 +143,15 @@ void TamroRewardVideo::onRewardedVideoAdPlayClosed(const std::string&, bool i_Is
     m_IsRVSuccess = i_IsReward;
     const auto events = m_RewardVideoEventsDummy;
     if (!events) return;
+    // The watched video is counted in the same store commit as the reward its callback pays.
+    StoreTransaction transaction;
     if (i_IsReward) events->OnSuccess();
     events->OnClosed(i_IsReward);
 }
 
 void TamroRewardVideo::SimulateShownSuccessAndClose() {
     auto& bundle = events();
+    StoreTransaction transaction;
     bundle.OnSuccess();
     bundle.OnClosed(true);
 }

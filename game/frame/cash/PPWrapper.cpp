@@ -77,6 +77,12 @@ void PPWrapper::AddCash(int i_Cents) {
     OnBalanceChange.raise();
 }
 
+void PPWrapper::GrantCash(int i_Cents) {
+    if (!IsWork() || i_Cents <= 0) return;
+    s_Client->GrantCash(i_Cents);
+    OnBalanceChange.raise();
+}
+
 void PPWrapper::SubCash(int i_Cents) {
     if (!IsWork()) return;
     bridge().m_Client->SubCash(i_Cents);

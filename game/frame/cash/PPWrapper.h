@@ -59,6 +59,9 @@ public:
     // The stored balance in cents.
     virtual void AddCash(int i_Cents) = 0;
     virtual void SubCash(int i_Cents) = 0;
+    // A reward paid by the game's own screens: added to the balance and counted with the day's
+    // collections (the figures the daily limits read).
+    virtual void GrantCash(int i_Cents) { AddCash(i_Cents); }
     virtual int GetCash() const = 0;
     // The value of the configuration item "g0" (the first item when none has that name); none
     // when there are no items.
@@ -96,6 +99,9 @@ public:
     // Only while the feature is active; raise OnBalanceChange.
     static void AddCash(int i_Cents);
     static void SubCash(int i_Cents);
+    // A reward paid by the game: AddCash that also counts toward the day's collections. Grant::Pay
+    // is the caller; it holds the transaction that makes the payment and its marks one write.
+    static void GrantCash(int i_Cents);
     // 0 while the feature is inactive, even when a balance is stored.
     static int GetCashBalance();
     // The cash-out target in cents.

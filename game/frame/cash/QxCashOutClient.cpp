@@ -70,6 +70,12 @@ void QxCashOutClient::AddCash(int i_Cents) {
     m_InBridgeChange = false;
 }
 
+void QxCashOutClient::GrantCash(int i_Cents) {
+    m_InBridgeChange = true;
+    if (auto* a = QxNS::QxSdk::GetAchievementManager()) a->GrantCash(i_Cents);
+    m_InBridgeChange = false;
+}
+
 void QxCashOutClient::SubCash(int i_Cents) {
     m_InBridgeChange = true;
     if (auto* a = QxNS::QxSdk::GetAchievementManager()) a->SubCash(i_Cents);

@@ -26,6 +26,7 @@ public:
     void SetCollectLogDelegate(LogDelegate i_Delegate) override;
     void ShowCollectWithEvent(const std::string& i_EventName, PPResult& o_Result) override;
     void AddCash(int i_Cents) override;
+    void GrantCash(int i_Cents) override;
     void SubCash(int i_Cents) override;
     int GetCash() const override;
     std::optional<int> CashOutTargetItemValue() const override;

@@ -7,6 +7,8 @@
 #include "engine/display/LineDrawer.h"
 #include "engine/display/Renderable.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/PointerInput.h"
 #include "game/frame/GameConfig.h"
 #include "game/frame/SoundManager.h"
 #include "game/meta/claw/ScreenGochaMachine.h"
@@ -37,6 +39,9 @@ void GrapplerController::SetRef() {
 
 void GrapplerController::onEnable() {
     m_Carrying = false;
+    m_Grabbing = false;
+    m_Opening = false;
+    m_OpeningHalves.clear();
     m_Direction = eDirection::None;
     m_State = State::Idle;
     m_OnPilot = false;
@@ -55,6 +60,8 @@ void GrapplerController::onEnable() {
     }
     holdOpen(true);
     using Screen = ScreenGochaMachine;
+    if (auto* world = engine::PhysicsWorld2D::Of(gameObject()))
+        m_Connections += world->FixedStepListeners.connect([this](float i_Seconds) { fixedStep(i_Seconds); });
     m_Connections += MotorController::OnEndPointReachedListerners.connect([this] { endPointReachedCallback(); });
     m_Connections += Screen::OnPlayStartListeners.connect([this] { playStartCallback(); });
     m_Connections += Screen::OnPlayRestartListeners.connect([this] { playRestartCallback(); });
@@ -67,8 +74,9 @@ void GrapplerController::onEnable() {
 }
 
 void GrapplerController::onDisable() {
-    stopRoutine(m_GrabSequence);
-    stopRoutine(m_OpenSequence);
+    m_Grabbing = false;
+    m_Opening = false;
+    m_OpeningHalves.clear();
 }
 
 void GrapplerController::playStartCallback() {
@@ -78,12 +86,13 @@ void GrapplerController::playStartCallback() {
 }
 
 void GrapplerController::playRestartCallback() {
-    if (isRoutineRunning(m_OpenSequence)) {
-        stopRoutine(m_OpenSequence);
+    if (m_Opening) {
         for (auto* half : {m_LeftClawBody.get(), m_RightClawBody.get()})
             if (half) half->setBodyType(engine::eBodyType::Dynamic);
     }
-    stopRoutine(m_GrabSequence);
+    m_Opening = false;
+    m_OpeningHalves.clear();
+    m_Grabbing = false;
     carry(false);
     m_State = State::Idle;
     m_Direction = eDirection::None;
@@ -99,13 +108,15 @@ void GrapplerController::applyMasses(float i_Factor) {
 
 void GrapplerController::holdOpen(bool i_Hold) {
     // The left half closes turning counter-clockwise, the right one clockwise.
-    if (auto* left = m_LeftHinge.get()) left->setMotor(i_Hold, -90.f, k_HoldOpenTorque);
-    if (auto* right = m_RightHinge.get()) right->setMotor(i_Hold, 90.f, k_HoldOpenTorque);
+    const float torque = gocha().Grappler.HoldOpenTorque;
+    if (auto* left = m_LeftHinge.get()) left->setMotor(i_Hold, -90.f, torque);
+    if (auto* right = m_RightHinge.get()) right->setMotor(i_Hold, 90.f, torque);
 }
 
 void GrapplerController::grip(float i_Factor) {
-    if (auto* left = m_LeftHinge.get()) left->setMotor(true, 120.f, k_GripTorque * i_Factor);
-    if (auto* right = m_RightHinge.get()) right->setMotor(true, -120.f, k_GripTorque * i_Factor);
+    const auto& g = gocha().Grappler;
+    if (auto* left = m_LeftHinge.get()) left->setMotor(true, g.GripSpeed, g.GripTorque * i_Factor);
+    if (auto* right = m_RightHinge.get()) right->setMotor(true, -g.GripSpeed, g.GripTorque * i_Factor);
 }
 
 void GrapplerController::setRopeLength(float i_Length) {
@@ -120,9 +131,13 @@ void GrapplerController::TryCatch() {
     OnStartCatchListeners.raise();
 }
 
-void GrapplerController::update() {
-    if (m_OnPilot) Pull(m_Direction);
-    if (m_Carrying) followCarriage();
+void GrapplerController::fixedStep(float i_Seconds) {
+    if (m_Opening) openStep(i_Seconds);
+    if (m_Grabbing)
+        grabStep(i_Seconds);
+    else if (m_OnPilot && m_Direction != eDirection::None)
+        Pull(m_Direction, i_Seconds);
+    if (m_Carrying) followCarriage(i_Seconds);
 }
 
 void GrapplerController::carry(bool i_Carry) {
@@ -134,24 +149,26 @@ void GrapplerController::carry(bool i_Carry) {
     }
 }
 
-void GrapplerController::followCarriage() {
+void GrapplerController::followCarriage(float i_Seconds) {
     auto* head = m_RootBody.get();
     auto* carriage = m_CarriageBody.get();
-    const float dt = engine::Time::deltaTime();
-    if (!head || !carriage || dt <= 0) return;
-    const engine::Vec2 end = carriage->position() - engine::Vec2{0, k_RopeBelowCarriage + m_Length};
-    head->setVelocity((end - head->position()) * (1.f / dt));
+    if (!head || !carriage || i_Seconds <= 0) return;
+    // Where the rope's end is at the end of this step: the carriage moves with its own velocity.
+    const engine::Vec2 carriageNext = carriage->position() + carriage->velocity() * i_Seconds;
+    const engine::Vec2 end = carriageNext - engine::Vec2{0, k_RopeBelowCarriage + m_Length};
+    head->setVelocity((end - head->position()) * (1.f / i_Seconds));
 }
 
-void GrapplerController::Pull(eDirection i_Direction) {
+void GrapplerController::Pull(eDirection i_Direction, float i_Seconds) {
     const float maxLength = std::max(k_MinLength, gocha().Grappler.MaxLength);
     float speed = gocha().Grappler.VerticalMoveSpeed;
     if (i_Direction == eDirection::Up) {
-        m_LiftTime += engine::Time::deltaTime();
-        speed *= std::min(1.f, m_LiftTime / k_LiftRampTime);
+        m_LiftTime += i_Seconds;
+        const float ramp = gocha().Grappler.LiftRampTime;
+        if (ramp > 0) speed *= std::min(1.f, m_LiftTime / ramp);
     }
-    const float length =
-        std::clamp(m_Length + speed * engine::Time::deltaTime() * static_cast<float>(directionSign(i_Direction)), k_MinLength, maxLength);
+    const float length = std::clamp(m_Length + speed * i_Seconds * static_cast<float>(directionSign(i_Direction)), k_MinLength, maxLength);
+    setRopeLength(length);
     if (length == k_MinLength && i_Direction == eDirection::Up) {
         m_State = State::Idle;
         m_Direction = eDirection::None;
@@ -159,7 +176,6 @@ void GrapplerController::Pull(eDirection i_Direction) {
     } else if (length == maxLength && i_Direction == eDirection::Down) {
         startGrabbing();
     }
-    setRopeLength(length);
 }
 
 void GrapplerController::onCollisionEnter2D(const engine::Collision2D& i_Collision) {
@@ -175,81 +191,86 @@ void GrapplerController::startGrabbing() {
     if (m_State == State::Catching) return;
     m_Direction = eDirection::None;
     m_State = State::Catching;
-    m_GrabSequence = startRoutine(grabSequence());
+    m_Grabbing = true;
+    m_Closing = false;
+    m_GrabTime = 0;
+    OnStartGrabbingListeners.raise();
 }
 
-engine::Routine GrapplerController::grabSequence() {
-    OnStartGrabbingListeners.raise();
+void GrapplerController::grabStep(float i_Seconds) {
     // The rope holds; the halves stay open until the claw has come to rest on the heap (or the
     // floor), then close under their own weight.
-    bool closing = false;
-    for (float t = 0; t < 1.f;) {
-        co_await engine::NextFrame{};
-        t += engine::Time::deltaTime();
-        auto* head = m_RootBody.get();
-        if (!closing && (!head || std::abs(head->velocity().y) < 0.3f)) {
-            closing = true;
-            // The rope takes the claw's weight again (a little up), so the fingers are free to
-            // swing in rather than carry the claw on their tips.
-            if (auto* carriage = m_CarriageBody.get(); head && carriage) {
-                const engine::Vec2 hook = carriage->position() - engine::Vec2{0, k_RopeBelowCarriage};
-                setRopeLength(std::max(k_MinLength, (hook - head->position()).length() - 0.06f));
-            }
-            grip();
+    m_GrabTime += i_Seconds;
+    auto* head = m_RootBody.get();
+    auto* carriage = m_CarriageBody.get();
+    const auto& g = gocha().Grappler;
+    if (!m_Closing && (!head || std::abs(head->velocity().y) < g.RestSpeed)) {
+        m_Closing = true;
+        // The rope takes the claw's weight again (a little up), so the fingers are free to
+        // swing in rather than carry the claw on their tips.
+        if (head && carriage) {
+            const engine::Vec2 hook = carriage->position() - engine::Vec2{0, k_RopeBelowCarriage};
+            setRopeLength(std::max(k_MinLength, (hook - head->position()).length() - 0.06f));
         }
+        grip();
     }
-    if (!closing) grip();
-    applyMasses(k_GrabMassFactor);
+    if (m_GrabTime < g.GrabTime) return;
+    m_Grabbing = false;
+    if (!m_Closing) grip();
+    applyMasses(g.GrabMassFactor);
     // Heavier halves squeeze harder.
-    grip(k_GrabMassFactor);
+    grip(g.GrabMassFactor);
     OnPostGrabbingListeners.raise();
     // The rope's end starts where the claw rests, so taking hold of it is no jerk.
-    if (auto* head = m_RootBody.get(); auto* carriage = m_CarriageBody.get()) {
-        if (head && carriage) setRopeLength(std::max(k_MinLength, (carriage->position() - engine::Vec2{0, k_RopeBelowCarriage} - head->position()).length()));
-    }
+    if (head && carriage) setRopeLength(std::max(k_MinLength, (carriage->position() - engine::Vec2{0, k_RopeBelowCarriage} - head->position()).length()));
     carry(true);
     m_Direction = eDirection::Up;
 }
 
-void GrapplerController::endPointReachedCallback() {
-    stopRoutine(m_OpenSequence);
-    m_OpenSequence = startRoutine(openSequence());
-}
+void GrapplerController::endPointReachedCallback() { startOpening(); }
 
-engine::Routine GrapplerController::openSequence() {
-    auto* head = m_RootBody.get();
-    struct Half {
-        engine::RigidBody2D* body;
-        engine::RevoluteJoint2D* hinge;
-        float from;
-    };
-    std::vector<Half> halves;
+void GrapplerController::startOpening() {
+    stopOpening();
+    m_OpeningHalves.clear();
     for (auto [body, hinge] : {std::pair{m_LeftClawBody.get(), m_LeftHinge.get()}, std::pair{m_RightClawBody.get(), m_RightHinge.get()}}) {
         if (!body) continue;
         body->setBodyType(engine::eBodyType::Kinematic);
         body->setVelocity({0, 0});
         body->setAngularVelocity(0);
-        halves.push_back({body, hinge, hinge ? hinge->jointAngle() : 0.f});
+        m_OpeningHalves.push_back({body, hinge, hinge ? hinge->jointAngle() : 0.f});
     }
+    m_Opening = true;
+    m_OpenTime = 0;
     OnCatchRelasedListeners.raise();
-    float t = 0;
-    while (t < k_OpenTime) {
-        co_await engine::NextFrame{};
-        t = std::min(k_OpenTime, t + engine::Time::deltaTime());
-        const float k = t / k_OpenTime;
-        for (Half& h : halves) {
-            if (!head || !h.hinge) continue;
-            // The half turns about its hinge, which stays on the claw body.
-            const engine::Vec2 hingeAt = head->transform().localPosition().xy() + h.hinge->connectedAnchor;
-            h.body->transform().setLocalPosition({hingeAt.x, hingeAt.y, h.body->transform().localPosition().z});
-            h.body->transform().setLocalRotation(head->transform().localRotation() + h.from * (1.f - k));
-        }
+}
+
+void GrapplerController::openStep(float i_Seconds) {
+    auto* head = m_RootBody.get();
+    m_OpenTime = std::min(k_OpenTime, m_OpenTime + i_Seconds);
+    const float k = m_OpenTime / k_OpenTime;
+    for (OpeningHalf& h : m_OpeningHalves) {
+        auto* body = h.body.get();
+        auto* hinge = h.hinge.get();
+        if (!head || !body || !hinge) continue;
+        // The half turns about its hinge, which stays on the claw body.
+        const engine::Vec2 hingeAt = head->transform().localPosition().xy() + hinge->connectedAnchor;
+        body->transform().setLocalPosition({hingeAt.x, hingeAt.y, body->transform().localPosition().z});
+        body->transform().setLocalRotation(head->transform().localRotation() + h.from * (1.f - k));
     }
-    for (Half& h : halves) h.body->setBodyType(engine::eBodyType::Dynamic);
+    if (m_OpenTime < k_OpenTime) return;
+    stopOpening();
     holdOpen(true);
     // Let go of the rope's end only once the claw stands still over the chute.
     if (head) head->setVelocity({0, 0});
     carry(false);
+}
+
+void GrapplerController::stopOpening() {
+    if (!m_Opening) return;
+    m_Opening = false;
+    for (OpeningHalf& h : m_OpeningHalves)
+        if (auto* body = h.body.get()) body->setBodyType(engine::eBodyType::Dynamic);
+    m_OpeningHalves.clear();
 }
 
 void GrapplerController::lateUpdate() {
@@ -282,81 +303,115 @@ float MotorController::X() const {
 }
 
 void MotorController::onEnable() {
-    if (auto* c = carriage()) c->transform().setLocalPosition({m_StartAnchorpos.x, m_StartAnchorpos.y, 0});
+    if (auto* c = carriage()) {
+        c->transform().setLocalPosition({m_StartAnchorpos.x, m_StartAnchorpos.y, 0});
+        if (auto* body = c->getComponent<engine::RigidBody2D>()) body->setVelocity({0, 0});
+    }
     m_OnPilot = false;
     m_Direction = eDirection::None;
+    m_InputDirection = m_HeldDirection = 0;
+    m_Returning = m_Sliding = false;
+    if (auto* world = engine::PhysicsWorld2D::Of(gameObject()))
+        m_Connections += world->FixedStepListeners.connect([this](float i_Seconds) { fixedStep(i_Seconds); });
     m_Connections += GrapplerController::OnStartCatchListeners.connect([this] {
         m_OnPilot = true;
         m_Direction = eDirection::None;
+        m_InputDirection = m_HeldDirection = 0;
     });
     m_Connections += GrapplerController::OnStopCatchListeners.connect([this] {
         m_Direction = eDirection::Left;
         m_OnEndPointReachedListerners = 0;
-        stopRoutine(m_Return);
-        m_Return = startRoutine(returnSequence());
+        m_Sliding = false;
+        m_Returning = true;
+        m_ReturnTime = 0;
+        m_ReturnFrom = X();
     });
     m_Connections += ScreenGochaMachine::OnPlayRestartListeners.connect([this] {
-        stopRoutine(m_Return);
+        m_Returning = false;
+        m_Sliding = false;
         m_OnPilot = false;
+        m_InputDirection = m_HeldDirection = 0;
     });
+}
+
+void MotorController::onDisable() {
+    m_Returning = m_Sliding = false;
+    m_InputDirection = m_HeldDirection = 0;
 }
 
 void MotorController::Move(int i_Direction) {
     if (m_OnPilot) return;
-    move(i_Direction);
+    m_InputDirection = std::clamp(m_InputDirection + i_Direction, -1, 1);
 }
 
-void MotorController::move(int i_Direction) {
+void MotorController::lateUpdate() {
+    // The frame's input is sampled here; the next physics steps act on it.
+    m_HeldDirection = m_OnPilot ? 0 : m_InputDirection;
+    m_InputDirection = 0;
+}
+
+float MotorController::returnX(float i_Time) const {
+    const float to = -0.5f * m_RectSizeDelta.x;
+    const float glide = std::max(0.3f, std::abs(to - m_ReturnFrom) / k_ReturnSpeed);
+    const float k = std::clamp((i_Time - k_ReturnPause) / glide, 0.f, 1.f);
+    const float eased = k * k * (3.f - 2.f * k);
+    return m_ReturnFrom + (to - m_ReturnFrom) * eased;
+}
+
+void MotorController::driveTo(float i_X, float i_Seconds) {
     auto* c = carriage();
     if (!c) return;
     const float half = m_RectSizeDelta.x * 0.5f;
-    const float x =
-        std::clamp(X() + gocha().Motor.HorizontalMoveSpeed * engine::Time::deltaTime() * static_cast<float>(i_Direction), -half, half);
-    c->transform().setLocalPosition({x, 0, c->transform().localPosition().z});
+    const float x = std::clamp(i_X, -half, half);
+    if (auto* body = c->getComponent<engine::RigidBody2D>(); body && body->simulated()) {
+        // The kinematic body carries the rope's end smoothly through the step.
+        body->setVelocity({(x - X()) / i_Seconds, 0});
+    } else {
+        c->transform().setLocalPosition({x, 0, c->transform().localPosition().z});
+    }
 }
 
-void MotorController::update() {
-    // The way back is the return glide's; the end point counts once per return, when it lands.
-}
-
-engine::Routine MotorController::returnSequence() {
-    co_await engine::Seconds{k_ReturnPause};
-    const float from = X();
-    const float to = -0.5f * m_RectSizeDelta.x;
-    const float time = std::max(0.3f, std::abs(to - from) / k_ReturnSpeed);
-    for (float t = 0; t < time;) {
-        co_await engine::NextFrame{};
-        t = std::min(time, t + engine::Time::deltaTime());
-        const float k = t / time;
-        const float eased = k * k * (3.f - 2.f * k);
-        if (auto* c = carriage()) c->transform().setLocalPosition({from + (to - from) * eased, 0, c->transform().localPosition().z});
+void MotorController::fixedStep(float i_Seconds) {
+    if (i_Seconds <= 0) return;
+    if (m_Returning) {
+        m_ReturnTime += i_Seconds;
+        const float to = -0.5f * m_RectSizeDelta.x;
+        const float glide = std::max(0.3f, std::abs(to - m_ReturnFrom) / k_ReturnSpeed);
+        driveTo(returnX(m_ReturnTime), i_Seconds);
+        if (m_ReturnTime >= k_ReturnPause + glide) {
+            m_Returning = false;
+            // The carriage stands over the chute at the end of this step.
+            if (m_OnEndPointReachedListerners <= 0) {
+                ++m_OnEndPointReachedListerners;
+                OnEndPointReachedListerners.raise();
+            }
+        }
+        return;
     }
-    if (m_OnEndPointReachedListerners <= 0) {
-        ++m_OnEndPointReachedListerners;
-        OnEndPointReachedListerners.raise();
+    if (m_Sliding) {
+        m_SlideTime += i_Seconds;
+        const float k = m_SlideDuration > 0 ? std::min(1.f, m_SlideTime / m_SlideDuration) : 1.f;
+        driveTo(m_SlideFrom + (-0.5f * m_RectSizeDelta.x - m_SlideFrom) * k, i_Seconds);
+        if (k >= 1.f) m_Sliding = false;
+        return;
     }
+    const int direction = m_OnPilot ? 0 : m_HeldDirection;
+    driveTo(X() + gocha().Motor.HorizontalMoveSpeed * i_Seconds * static_cast<float>(direction), i_Seconds);
 }
 
 void MotorController::OnStart(float i_Time) {
     m_OnPilot = true;
-    startRoutine(slideSequence(i_Time));
-}
-
-engine::Routine MotorController::slideSequence(float i_Time) {
-    const float from = X();
-    const float to = -0.5f * m_RectSizeDelta.x;
-    float t = 0;
-    while (t < i_Time) {
-        co_await engine::NextFrame{};
-        t += engine::Time::deltaTime();
-        if (auto* c = carriage()) c->transform().setLocalPosition({from + (to - from) * std::min(1.f, t / i_Time), 0, 0});
-    }
+    m_Sliding = true;
+    m_SlideTime = 0;
+    m_SlideDuration = i_Time;
+    m_SlideFrom = X();
 }
 
 // --------------------------------------------------------------------------------- the eggs
 
 void GochaEggs::Init(engine::Vec2 i_Position) {
     m_Catched = false;
+    m_StartPosition = i_Position;
     gameObject().setActive(true);
     transform().setLocalPosition({i_Position.x, i_Position.y, transform().localPosition().z});
     transform().setLocalRotation(0);
@@ -399,7 +454,10 @@ void GochaButtons::onEnable() {
     }
 }
 
-void GochaButtons::onDisable() { m_IsPressed = false; }
+void GochaButtons::onDisable() {
+    m_IsPressed = false;
+    m_KeyWasHeld = false;
+}
 
 bool GochaButtons::IsInteractable() const {
     auto* button = m_Button.get();
@@ -429,8 +487,24 @@ void GochaButtons::touchDownCallback() {
 // the carriage once it is active again.
 void GochaButtons::touchUpCallback() { m_IsPressed = false; }
 
+bool GochaButtons::keyHeld() const {
+    auto* input = engine::PointerInput::current();
+    if (!input || m_Keys.empty() || engine::InputField::focused()) return false;
+    for (int key : m_Keys)
+        if (input->keyHeld(key)) return true;
+    return false;
+}
+
 void GochaButtons::update() {
-    if (m_IsPressed) OnPress.raise();
+    // A key works the control as a finger does: going down clicks, being down holds.
+    const bool key = keyHeld();
+    const bool keyDown = key && !m_KeyWasHeld;
+    m_KeyWasHeld = key;
+    if (keyDown && IsInteractable()) {
+        VarnokSDKSlim::SoundManager::Instance()->PlayUIClickSound();
+        OnClick.raise();
+    }
+    if (m_IsPressed || (key && IsInteractable())) OnPress.raise();
 }
 
 }  // namespace VN::Game::Meta::Gocha

@@ -29,16 +29,9 @@ inline const char* TagName(eTags) { return "Eggs"; }
 class GrapplerController : public engine::Component, public engine::IPhysicsContactHandler2D {
 public:
     enum class State { Idle = 0, Catching = 1 };
-    // How hard the hinges hold the halves open while the claw is not grabbing.
-    static constexpr float k_HoldOpenTorque = 6.f;
-    // How hard the halves squeeze once closing, on top of their weight.
-    static constexpr float k_GripTorque = 8.f;
-    static constexpr float k_GrabMassFactor = 5.f;
+    // The grip, the grab and the lift are tuned in the configuration (GochaData.Grappler).
     static constexpr float k_OpenTime = 0.25f;
     static constexpr float k_RopeBelowCarriage = 0.26f;
-    // The lift starts gently and reaches full speed after this long, so a held egg is not
-    // shaken out by the first pull.
-    static constexpr float k_LiftRampTime = 0.6f;
 
     engine::Ref<engine::LineDrawer> m_RopeLine;
     engine::Ref<engine::GameObject> m_LeftClaw, m_RightClaw;
@@ -64,9 +57,10 @@ public:
 
     // Records the start poses and masses of the dynamic parts (when the machine is built).
     void SetRef();
-    // The catch tap: ignored while on pilot.
+    // The catch tap: ignored while on pilot. The drop itself runs in the physics steps.
     void TryCatch();
-    void Pull(eDirection i_Direction);
+    // One fixed step of the rope: lengthens (Down) or shortens (Up) it by i_Seconds of travel.
+    void Pull(eDirection i_Direction, float i_Seconds);
     float RopeLength() const { return m_Length; }
     bool OnPilot() const { return m_OnPilot; }
 
@@ -75,13 +69,16 @@ public:
 protected:
     void onEnable() override;
     void onDisable() override;
-    void update() override;
     void lateUpdate() override;
 
 private:
+    // Everything that moves the claw happens here, once per fixed physics step.
+    void fixedStep(float i_Seconds);
     void startGrabbing();
-    engine::Routine grabSequence();
-    engine::Routine openSequence();
+    void grabStep(float i_Seconds);
+    void startOpening();
+    void openStep(float i_Seconds);
+    void stopOpening();
     void endPointReachedCallback();
     void playStartCallback();
     void playRestartCallback();
@@ -92,13 +89,25 @@ private:
     // From the grab to the release the claw hangs rigidly under the carriage: it is steered to
     // the rope's end instead of swinging behind on the way back.
     void carry(bool i_Carry);
-    void followCarriage();
+    void followCarriage(float i_Seconds);
+
+    struct OpeningHalf {
+        engine::Ref<engine::RigidBody2D> body;
+        engine::Ref<engine::RevoluteJoint2D> hinge;
+        float from = 0;
+    };
 
     float m_Length = 1;
     bool m_Carrying = false;
     float m_LiftTime = 0;
-    engine::RoutineHandle m_GrabSequence;
-    engine::RoutineHandle m_OpenSequence;
+    // The grab: the claw rests, the halves close, then the lift begins (physics time).
+    bool m_Grabbing = false;
+    bool m_Closing = false;
+    float m_GrabTime = 0;
+    // The release over the chute: the halves turn open (physics time).
+    bool m_Opening = false;
+    float m_OpenTime = 0;
+    std::vector<OpeningHalf> m_OpeningHalves;
 };
 
 class MotorController : public engine::Component {
@@ -115,6 +124,8 @@ public:
     static inline engine::Event<> OnEndPointReachedListerners;
 
     // The player's hold on the left / right control: -1 or 1 for one frame. Ignored on pilot.
+    // The frame's hold is sampled after the frame and moves the carriage in the physics steps
+    // that follow, so a hold of a given length travels the same way at any frame rate.
     void Move(int i_Direction);
     // On pilot, slides to the left end over i_Time seconds.
     void OnStart(float i_Time);
@@ -127,14 +138,27 @@ public:
 
 protected:
     void onEnable() override;
-    void update() override;
+    void onDisable() override;
+    void lateUpdate() override;
 
 private:
-    void move(int i_Direction);
-    engine::Routine slideSequence(float i_Time);
-    engine::Routine returnSequence();
-    engine::RoutineHandle m_Return;
+    // Drives the carriage for one fixed physics step: the player's hold, the return glide or
+    // the slide, as a velocity of its kinematic body.
+    void fixedStep(float i_Seconds);
+    // Where the return glide stands after i_Time seconds.
+    float returnX(float i_Time) const;
+    void driveTo(float i_X, float i_Seconds);
     engine::GameObject* carriage() const;
+
+    int m_InputDirection = 0;  // held during this frame
+    int m_HeldDirection = 0;   // held during the last frame: what the steps act on
+    bool m_Returning = false;
+    float m_ReturnTime = 0;
+    float m_ReturnFrom = 0;
+    bool m_Sliding = false;
+    float m_SlideTime = 0;
+    float m_SlideDuration = 0;
+    float m_SlideFrom = 0;
 };
 
 class GochaEggs : public engine::Component, public engine::IPhysicsContactHandler2D {
@@ -149,12 +173,15 @@ public:
     // Turns the egg's physics on, puts it at i_Position (machine space) and shows it.
     void Init(engine::Vec2 i_Position);
     bool Catched() const { return m_Catched; }
+    // Where Init placed the egg: tells the eggs of one heap apart.
+    engine::Vec2 StartPosition() const { return m_StartPosition; }
 
     void onTriggerEnter2D(engine::Collider2D& i_Other) override;
 
 private:
     engine::Routine hideSequence();
     bool m_Catched = false;
+    engine::Vec2 m_StartPosition;
 };
 
 class GochaButtons : public engine::Component {
@@ -166,6 +193,8 @@ public:
     bool m_IsPressed = false;
     engine::Ref<engine::Button> m_Button;
     std::vector<engine::Ref<engine::Renderable>> m_Icon;
+    // Keyboard keys that work this control too (desktop: the arrows, space).
+    std::vector<int> m_Keys;
 
     bool IsInteractable() const;
 
@@ -179,7 +208,9 @@ private:
     void deactivate();
     void touchDownCallback();
     void touchUpCallback();
+    bool keyHeld() const;
     engine::ConnectionList m_ButtonConnections;
+    bool m_KeyWasHeld = false;
 };
 
 }  // namespace VN::Game::Meta::Gocha

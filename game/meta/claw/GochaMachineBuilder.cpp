@@ -9,8 +9,10 @@
 #include "engine/display/Sprite.h"
 #include "engine/display/TextLabel.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/frame/GameConfig.h"
 #include "game/managers/GochaManager.h"
 #include "game/meta/claw/ClawRig.h"
 #include "game/meta/claw/GochaScreens.h"
@@ -101,6 +103,7 @@ GameObject* buildClawHalf(GameObject* i_Rig, const std::string& i_Name, Vec2 i_H
     auto* body = g->addComponent<engine::RigidBody2D>(engine::eBodyType::Dynamic);
     body->setMass(0.2f);
     body->angularDamping = 2.f;
+    body->linearDamping = VarnokSDKSlim::GameConfig::Instance()->GochaData.Grappler.SwingDamping;
     body->gravityScale = 2.f;
     const float s = -i_Side;  // mirror: the left half reaches out to -x
     const std::vector<std::pair<Vec2, Vec2>> bars = {
@@ -110,7 +113,7 @@ GameObject* buildClawHalf(GameObject* i_Rig, const std::string& i_Name, Vec2 i_H
         const auto pts = bar(bars[i].first, bars[i].second, thickness[i]);
         GameObject* part = rigObject(g, "Bar", {0, 0});
         auto* collider = part->addComponent<engine::PolygonCollider2D>(pts);
-        collider->friction = 1.2f;
+        collider->friction = VarnokSDKSlim::GameConfig::Instance()->GochaData.Grappler.FingerFriction;
         auto* art = part->addComponent<Sprite>(eShape::Polygon, Vec2{1, 1}, i == 0 ? k_Theme.metalDark : k_Theme.metal);
         art->points = pts;
         art->sortingOrder = 12;
@@ -124,7 +127,8 @@ GameObject* buildClawHalf(GameObject* i_Rig, const std::string& i_Name, Vec2 i_H
 GochaEggs* buildEgg(GameObject* i_Rig, int i_Index, Vec2 i_Position) {
     GameObject* g = rigObject(i_Rig, "GochaEggs", i_Position);
     auto* body = g->addComponent<engine::RigidBody2D>(engine::eBodyType::Dynamic);
-    body->setMass(0.08f);
+    const auto& eggs = VarnokSDKSlim::GameConfig::Instance()->GochaData.Eggs;
+    body->setMass(eggs.Mass);
     body->angularDamping = 0.6f;
     body->linearDamping = 0.1f;
     std::vector<Vec2> oval;
@@ -136,7 +140,7 @@ GochaEggs* buildEgg(GameObject* i_Rig, int i_Index, Vec2 i_Position) {
         oval.push_back({x, y});
     }
     auto* collider = g->addComponent<engine::PolygonCollider2D>(oval);
-    collider->friction = 1.0f;
+    collider->friction = eggs.Friction;
     collider->restitution = 0.05f;
     g->addComponent<engine::Tag>(TagName(eTags::Eggs));
     const Color c = k_Theme.eggs[i_Index % 5];
@@ -236,7 +240,7 @@ Rig buildRig(GameObject* i_Parent) {
     headBody->fixedRotation = true;
     // Heavy and damped: the claw settles under the carriage instead of swinging for seconds, and
     // still drops fast.
-    headBody->linearDamping = 2.5f;
+    headBody->linearDamping = VarnokSDKSlim::GameConfig::Instance()->GochaData.Grappler.SwingDamping;
     headBody->gravityScale = 3.f;
     head->addComponent<engine::BoxCollider2D>(Vec2{0.56f, 0.3f})->friction = 0.5f;
     auto* headArt = head->addComponent<Sprite>(eShape::RoundedRect, Vec2{0.56f, 0.3f}, k_Theme.metal, 0.1f);
@@ -310,6 +314,9 @@ ScreenGochaMachine* buildMachineScreen(GameObject* i_Popups) {
     uiText(&catchControl->gameObject(), "Label", {0, 0}, 58.f, k_Theme.text, "CATCH");
     MotorController* motor = rig.motor;
     GrapplerController* claw = rig.claw;
+    leftControl->m_Keys = {engine::k_KeyLeft};
+    rightControl->m_Keys = {engine::k_KeyRight};
+    catchControl->m_Keys = {engine::k_KeySpace, engine::k_KeyDown};
     leftControl->OnPress.connectForever([motor] { motor->Move(-1); });
     rightControl->OnPress.connectForever([motor] { motor->Move(1); });
     catchControl->OnClick.connectForever([claw] { claw->TryCatch(); });

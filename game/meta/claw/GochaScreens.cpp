@@ -8,6 +8,7 @@
 #include "engine/display/TextLabel.h"
 #include "game/frame/AdsHelperManager.h"
 #include "game/frame/GameConfig.h"
+#include "game/frame/Grant.h"
 #include "game/ui/ClaimPanel.h"
 
 namespace VN::Game::Meta::Gocha {
@@ -33,6 +34,7 @@ void ScreenGochaReward::ShowReward(RewardType i_RewardType, bool i_IsFree) {
     show(m_CollectButton, i_IsFree);
     show(m_RVButton, !i_IsFree);
     m_RewardType = i_RewardType;
+    m_IsFree = i_IsFree;
     RVWatched = false;
     show(Skin, i_RewardType == RewardType::Skin);
     show(Paypal, i_RewardType == RewardType::Paypal);
@@ -86,7 +88,7 @@ void ScreenGochaReward::WatchRVButton() {
         if (!i_Success || ScreenGochaMachine::LastPaypal <= 0)
             s->CloseTryAnim();
         else
-            s->flyCash();
+            s->flyCash("GochaClaimRewardRV");
     });
 }
 
@@ -99,10 +101,15 @@ void ScreenGochaReward::DownCollect() {
         CloseTryAnim();
         return;
     }
-    flyCash();
+    flyCash("Gocha");
 }
 
-void ScreenGochaReward::flyCash() {
+void ScreenGochaReward::flyCash(const std::string& i_Reason) {
+    // Paid at the choice, in one commit with the watched video; the icons only show it.
+    if (!VarnokSDKSlim::Grant::Pay(i_Reason, VarnokSDKSlim::eGrantCurrency::Cash, ScreenGochaMachine::LastPaypal)) {
+        CloseTryAnim();
+        return;
+    }
     RVWatched = true;
     auto* claim = m_ClaimPayPal.get();
     if (!claim || !claim->isActiveAndEnabled()) {

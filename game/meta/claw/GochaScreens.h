@@ -21,6 +21,7 @@ public:
     using RewardType = ScreenGochaMachine::RewardType;
     static constexpr const char* k_ClaimPlacement = "GochaClaimRewardRV";
     std::string ClassName() const override { return "ScreenGochaReward"; }
+    VarnokSDKSlim::eScreenKind ScreenKind() const override { return VarnokSDKSlim::eScreenKind::OneChoice; }
 
     bool RVWatched = false;
     engine::Ref<engine::GameObject> Skin, Paypal, Ticket;
@@ -32,11 +33,14 @@ public:
     engine::Ref<engine::TextLabel> m_TicketRewardText;
     engine::Ref<VN::Game::UI::ClaimPanel> m_ClaimPayPal;
     bool m_ChoiceTaken = false;
+    bool m_IsFree = false;
     RewardType m_RewardType = RewardType::Ticket;
 
     void SetPPText(const std::string& i_Text);
     void SetTicketText(const std::string& i_Text);
     void ShowReward(RewardType i_RewardType, bool i_IsFree);
+    // The prize shown is taken without a video (the COLLECT control).
+    bool IsFree() const { return m_IsFree; }
     void WatchRVButton();
     void DownCollect();
     void NoThanksButton();
@@ -46,7 +50,7 @@ public:
 
 private:
     engine::Routine showNoThanks(float i_Delay);
-    void flyCash();
+    void flyCash(const std::string& i_Reason);
     engine::RoutineHandle m_NoThanksSequence;
 };
 
@@ -54,6 +58,7 @@ class ScreenGochaTickerOffer : public ScreenBase {
 public:
     enum class Type { AnotherTicket = 0, WannaPlay = 1 };
     std::string ClassName() const override { return "ScreenGochaTickerOffer"; }
+    VarnokSDKSlim::eScreenKind ScreenKind() const override { return VarnokSDKSlim::eScreenKind::OneChoice; }
 
     engine::Ref<engine::GameObject> m_CountdownRoot;
     engine::Ref<engine::TextLabel> m_OfferText;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics2D.h"
 #include "game/frame/GameConfig.h"
 #include "game/frame/StorageManager.h"
 #include "game/frame/cash/PPWrapper.h"
@@ -44,10 +45,14 @@ void ScreenGochaMachine::awake() {
 
 void ScreenGochaMachine::onDestroy() {
     m_CreatedConnections.clear();
+    m_StepConnections.clear();
     MenuScreenBaseV2::onDestroy();
 }
 
 void ScreenGochaMachine::SetRef() {
+    // The heaps come from a source of the machine's own, drawn from the game's once: a seed
+    // replays the same heaps whatever else draws numbers meanwhile.
+    m_Random.seed(engine::Random::nextU64());
     m_Eggs.clear();
     m_EggsPosition.clear();
     std::vector<GochaEggs*> eggs;
@@ -58,7 +63,7 @@ void ScreenGochaMachine::SetRef() {
     }
 }
 
-std::vector<engine::Vec2> ScreenGochaMachine::heapPositions() const {
+std::vector<engine::Vec2> ScreenGochaMachine::heapPositions() {
     // The eggs of the lowest row keep their places; the ones above go to dips of that row picked
     // at random, so the prizes worth aiming at lie elsewhere every time.
     std::vector<engine::Vec2> out = m_EggsPosition;
@@ -73,7 +78,7 @@ std::vector<engine::Vec2> ScreenGochaMachine::heapPositions() const {
     for (size_t i = 1; i < row.size(); ++i) dips.push_back((row[i - 1] + row[i]) * 0.5f);
     for (engine::Vec2& p : out) {
         if (p.y < floorY + 0.1f || dips.empty()) continue;
-        const size_t pick = static_cast<size_t>(engine::Random::range(0, static_cast<int>(dips.size())));
+        const size_t pick = static_cast<size_t>(m_Random.range(0, static_cast<int>(dips.size())));
         p.x = dips[pick];
         dips.erase(dips.begin() + static_cast<std::ptrdiff_t>(pick));
     }
@@ -96,16 +101,21 @@ void ScreenGochaMachine::OpenGochaMachine() {
     m_Result.reset();
     m_OfferCounter = 0;
     m_Playing = false;
-    stopRoutine(m_FailSequence);
+    m_Decided = false;
+    m_FailCountdown = 0;
     stopRoutine(m_PopupSequence);
+    m_StepConnections.clear();
+    if (auto* claw = m_GrapplerController.get())
+        if (auto* world = engine::PhysicsWorld2D::Of(claw->gameObject()))
+            m_StepConnections += world->FixedStepListeners.connect([this](float i_Seconds) { fixedStep(i_Seconds); });
     // Every position gets a fresh random key; the eggs take the positions in key order.
     std::vector<std::pair<float, engine::Vec2>> keyed;
-    for (engine::Vec2 p : heapPositions()) keyed.emplace_back(engine::Random::value(), p);
+    for (engine::Vec2 p : heapPositions()) keyed.emplace_back(m_Random.value(), p);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     // Each egg also lands a little off its place, so no two heaps lie quite the same; the
     // offsets come from the game's random source, so a seed replays the same heap.
     for (size_t i = 0; i < m_Eggs.size() && i < keyed.size(); ++i) {
-        const engine::Vec2 offset{engine::Random::range(-k_EggJitter, k_EggJitter), 0.f};
+        const engine::Vec2 offset{m_Random.range(-k_EggJitter, k_EggJitter), 0.f};
         if (auto* egg = m_Eggs[i].get()) egg->Init(keyed[i].second + offset);
     }
     refreshPlayButtons();
@@ -122,6 +132,7 @@ void ScreenGochaMachine::Play() {
 
 void ScreenGochaMachine::startPlay() {
     m_Playing = true;
+    m_Decided = false;
     if (auto* b = m_PlayWithTicketBtn.get()) b->setActive(false);
     if (auto* b = m_PlayWithAdsBtn.get()) b->setActive(false);
     OnPlayStartListeners.raise();
@@ -183,22 +194,31 @@ void ScreenGochaMachine::checkNewTicket() {
 }
 
 void ScreenGochaMachine::onEggCatched(GochaEggs* i_Egg) {
-    // Only an egg of a running play counts; one prize per play.
-    if (!m_Playing || m_Result) return;
+    // Only an egg of a running play counts, and only until the play's result is known: one
+    // result per play, a catch or a miss.
+    if (!m_Playing || m_Decided) return;
+    m_Decided = true;
     m_Result = i_Egg;
-    stopRoutine(m_FailSequence);
+    m_FailCountdown = 0;
     OnCatchedSuccessListeners.raise();
 }
 
 void ScreenGochaMachine::onCatchReleased() {
-    if (m_Result) return;
-    stopRoutine(m_FailSequence);
-    m_FailSequence = startRoutine(failSequence());
+    if (m_Decided) return;
+    m_FailCountdown = k_FailDelay;
 }
 
-engine::Routine ScreenGochaMachine::failSequence() {
-    co_await engine::RealSeconds{k_FailDelay};
-    if (!m_Result && IsOpen() && m_Playing) OnCatchedFailedListeners.raise();
+void ScreenGochaMachine::fixedStep(float i_Seconds) {
+    // The wait for a late egg counts in the rig's own time, as the eggs fall in it: an egg
+    // that enters the chute within the delay is the catch at any frame rate.
+    if (m_FailCountdown <= 0) return;
+    m_FailCountdown -= i_Seconds;
+    if (m_FailCountdown > 1e-4f) return;
+    m_FailCountdown = 0;
+    if (!m_Decided && IsOpen() && m_Playing) {
+        m_Decided = true;
+        OnCatchedFailedListeners.raise();
+    }
 }
 
 void ScreenGochaMachine::ShowReward(RewardType i_RewardType, bool i_IsFree) {
@@ -224,6 +244,11 @@ engine::Routine ScreenGochaMachine::waitRewardScreenClose(RewardType i_RewardTyp
     }
     if (i_RewardType == RewardType::Paypal) {
         if (screen->RVWatched) OnClaimRewardListeners.raise(RewardType::Paypal);
+        OnPlayRestartAttempListeners.raise();
+        co_return;
+    }
+    if (screen->IsFree()) {
+        OnClaimRewardListeners.raise(i_RewardType);
         OnPlayRestartAttempListeners.raise();
         co_return;
     }
@@ -274,14 +299,15 @@ void ScreenGochaMachine::Restart() {
     OnPlayRestartListeners.raise();
     m_Result.reset();
     m_Playing = false;
-    stopRoutine(m_FailSequence);
+    m_Decided = false;
+    m_FailCountdown = 0;
     refreshPlayButtons();
 }
 
 void ScreenGochaMachine::CloseGochaMachine() {
     if (!IsOpen()) return;
     m_Playing = false;
-    stopRoutine(m_FailSequence);
+    m_FailCountdown = 0;
     stopRoutine(m_PopupSequence);
     CloseTryAnim();
     OnCloseListeners.raise();

@@ -8,6 +8,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "game/ui/MenuScreenBaseV2.h"
 
 namespace VN::Game::Meta::Gocha {
@@ -31,12 +32,14 @@ public:
     enum class RewardType { Skin = 0, Paypal = 1, Ticket = 2 };
     static const char* RewardTypeName(RewardType i_Type);
     static constexpr float k_RefillStep = 0.4f;    // seconds between refill steps while shown
-    static constexpr float k_FailDelay = 1.5f;     // real seconds after the claw opened
+    static constexpr float k_FailDelay = 1.5f;     // seconds of the rig's time after the claw opened
     static constexpr float k_EggJitter = 0.03f;    // rig units each egg may land off its place
     static constexpr float k_NotifyStep = 1.f;     // seconds between refill checks while closed
     static constexpr int k_MaxOffers = 999;
 
     std::string ClassName() const override { return "ScreenGochaMachine"; }
+    // Many plays per opening: Play, PlayWithAds and the close guard themselves.
+    VarnokSDKSlim::eScreenKind ScreenKind() const override { return VarnokSDKSlim::eScreenKind::Flow; }
 
     engine::Ref<ScreenGochaTickerOffer> m_ScreenGochaTicketOffer;
     engine::Ref<ScreenGochaReward> m_ScreenGochaReward;
@@ -96,17 +99,22 @@ private:
     void onEggCatched(GochaEggs* i_Egg);
     void onCatchReleased();
     void refreshPlayButtons();
-    std::vector<engine::Vec2> heapPositions() const;
+    std::vector<engine::Vec2> heapPositions();
     void startPlay();
-    engine::Routine failSequence();
+    void fixedStep(float i_Seconds);
     engine::Routine waitRewardScreenClose(RewardType i_RewardType);
     engine::Routine waitTicketOfferClose();
     void checkNewTicket();
 
     bool m_Playing = false;
+    // The running play's result (catch or miss) is known.
+    bool m_Decided = false;
     float m_NotifyTimer = 0;
     int m_LastStoredCount = -1;
-    engine::RoutineHandle m_FailSequence;
+    // Seconds left of the wait for a late egg (0: not waiting).
+    float m_FailCountdown = 0;
+    engine::ConnectionList m_StepConnections;
+    engine::RandomStream m_Random;
     engine::RoutineHandle m_PopupSequence;
     engine::ConnectionList m_CreatedConnections;
 };
