@@ -79,7 +79,7 @@ void PPWrapper::AddCash(int i_Cents) {
 
 void PPWrapper::GrantCash(int i_Cents) {
     if (!IsWork() || i_Cents <= 0) return;
-    s_Client->GrantCash(i_Cents);
+    bridge().m_Client->GrantCash(i_Cents);
     OnBalanceChange.raise();
 }
 
