@@ -162,6 +162,11 @@ def make_handler(service):
                 with service.lock:
                     service.reviews += 1
                     review_id = "R%06d" % service.reviews
+                if service.args.review == "lost":
+                    # Taken, but the answer never reaches the game (as after a time-out).
+                    service.log("review %s taken; its answer is lost" % review_id)
+                    self.close_connection = True
+                    return
                 return self.answer(200, {"state": {"code": 0, "msg": "ok"}, "data": {"review_id": review_id}})
             service.log("POST %s -> 404" % self.path)
             self.answer(404, {"state": {"code": 404, "msg": "not found"}})
@@ -176,8 +181,9 @@ def main():
     parser.add_argument("--port", type=int, default=0, help="port on 127.0.0.1 (0: a free one)")
     parser.add_argument("--mode", choices=["open", "closed", "silent"], default="open",
                         help="open: code 0 with a configuration; closed: code 1; silent: never answers the configuration request")
-    parser.add_argument("--review", choices=["accept", "refuse", "silent", "garbage"], default="accept",
-                        help="accept: a review id; refuse: code 2; silent: never answers; garbage: an answer that is not JSON")
+    parser.add_argument("--review", choices=["accept", "refuse", "silent", "garbage", "lost"], default="accept",
+                        help="accept: a review id; refuse: code 2; silent: never answers; garbage: an answer that is not JSON; "
+                             "lost: takes the review but closes without an answer")
     parser.add_argument("--clock-offset", type=float, default=0, help="seconds added to the clock the service reports")
     parser.add_argument("--config", help="a JSON file with the configuration's \"data\" to send instead of the built-in one")
     args = parser.parse_args()

@@ -59,12 +59,12 @@ public:
 
     template <class T>
     T* findObjectOfType(bool i_IncludeInactive = false) const {
-        for (auto* c : m_Components)
-            if (c && !c->isDestroyed())
-                if (auto* t = dynamic_cast<T*>(c); t && (i_IncludeInactive || c->gameObject().activeInHierarchy())) return t;
+        for (const auto& e : m_Components.entries)
+            if (Component* c = e.component; c && !c->isDestroyed())
+                if (auto* t = componentCast<T>(c); t && (i_IncludeInactive || c->gameObject().activeInHierarchy())) return t;
         for (auto* c : m_PendingComponents)
             if (c && !c->isDestroyed())
-                if (auto* t = dynamic_cast<T*>(c); t && (i_IncludeInactive || c->gameObject().activeInHierarchy())) return t;
+                if (auto* t = componentCast<T>(c); t && (i_IncludeInactive || c->gameObject().activeInHierarchy())) return t;
         return nullptr;
     }
     // Root-level object by name.
@@ -135,6 +135,26 @@ private:
         bool stopped = false;
     };
 
+    // Components in priority order (start-up priority, then creation order). A removed one leaves
+    // a hole that is found again by its key and closed up between passes; one added while a
+    // pass runs moves the pass's cursor, so the pass neither repeats nor skips anyone.
+    struct ListEntry {
+        int priority;
+        uint64_t sequence;
+        Component* component;
+    };
+    struct ComponentList {
+        std::vector<ListEntry> entries;
+        size_t holes = 0;
+        size_t cursor = k_NotRunning;
+        static constexpr size_t k_NotRunning = ~size_t{0};
+        size_t find(const Component* i_Component) const;
+        void insert(Component* i_Component);
+        void remove(Component* i_Component);
+        void mergeSorted(std::vector<ListEntry>& io_Added);
+        void compact();
+    };
+
     void onAttached(Component* i_Component);
     void activate(Component* i_Component);
     void refreshActivity(GameObject* i_Object);
@@ -142,11 +162,19 @@ private:
     void runRoutines();
     void mergePending();
     void destroyTask(Task& io_Task);
+    // Puts the component into (or takes it out of) the start, update and late-update lists as
+    // its state now asks.
+    void syncLists(Component* i_Component);
+    template <class F>
+    void runList(ComponentList& io_List, F&& i_Step);
 
     std::vector<std::unique_ptr<GameObject>> m_Objects;
     std::vector<GameObject*> m_Roots;
-    std::vector<Component*> m_Components;         // priority order; null where removed
-    std::vector<Component*> m_PendingComponents;  // created since the last merge
+    ComponentList m_Components;                   // every merged component
+    ComponentList m_StartList;                    // active ones not started yet
+    ComponentList m_UpdateList;                   // active started ones with an update step
+    ComponentList m_LateList;                     // active started ones with a late-update step
+    std::vector<Component*> m_PendingComponents;  // created since the last merge; null where removed
     std::vector<Component*> m_LoadQueue;
     std::vector<GameObject*> m_DestroyQueue;
     std::vector<Component*> m_ComponentDestroyQueue;
@@ -156,7 +184,6 @@ private:
     uint64_t m_NextSequence = 1;
     Task* m_RunningTask = nullptr;
     bool m_Loading = false;
-    bool m_ComponentsDirty = false;
     Scene* m_PreviousCurrent = nullptr;
     std::unordered_map<std::type_index, void*> m_Services;
     std::vector<std::shared_ptr<void>> m_OwnedServices;

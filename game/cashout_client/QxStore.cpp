@@ -38,6 +38,22 @@ void QxStore::SetString(const std::string& i_Name, const std::string& i_Value) {
     registerKey(key, '2');
 }
 
+int QxStore::GetPrivateInt(const std::string& i_Name, int i_Default) { return GetInt(i_Name, i_Default); }
+
+void QxStore::SetPrivateInt(const std::string& i_Name, int i_Value) {
+    if (!s_Store) return;
+    if (i_Value == 0) s_Store->deleteKey(k_Prefix + i_Name);
+    else s_Store->setInt(k_Prefix + i_Name, i_Value);
+}
+
+std::string QxStore::GetPrivateString(const std::string& i_Name) { return GetString(i_Name, ""); }
+
+void QxStore::SetPrivateString(const std::string& i_Name, const std::string& i_Value) {
+    if (!s_Store) return;
+    if (i_Value.empty()) s_Store->deleteKey(k_Prefix + i_Name);
+    else s_Store->setString(k_Prefix + i_Name, i_Value);
+}
+
 void QxStore::registerKey(const std::string& i_FullKey, char i_TypeDigit) {
     const std::string entry = i_FullKey + "-" + i_TypeDigit + ",";
     const std::string all = s_Store->getString(k_AllKeys, "");
@@ -96,6 +112,50 @@ void QxAchievementManager::GrantCash(int i_Cents) {
     CashChangedListeners.raise(GetCash());
 }
 int QxAchievementManager::GetCash() const { return QxStore::GetInt(CASH_AMOUNT, 0); }
+int QxAchievementManager::GetHeldCash() const {
+    const int held = QxStore::GetPrivateInt(REVIEW_HELD_VALUE, 0);
+    return held > 0 ? held : 0;
+}
+
+int QxAchievementManager::GetSpendableCash() const {
+    const int64_t spendable = static_cast<int64_t>(GetCash()) - GetHeldCash();
+    return spendable < 0 ? 0 : static_cast<int>(spendable);
+}
+
+std::string QxAchievementManager::HeldReviewBody() const { return QxStore::GetPrivateString(REVIEW_HELD_BODY); }
+
+bool QxAchievementManager::HoldReview(int i_Cents, const std::string& i_Body) {
+    if (HasHeldReview() || i_Cents <= 0 || i_Cents > GetSpendableCash()) return false;
+    {
+        QxStore::Transaction transaction;
+        QxStore::SetPrivateString(REVIEW_HELD_BODY, i_Body);
+        QxStore::SetPrivateInt(REVIEW_HELD_VALUE, i_Cents);
+    }
+    CashChangedListeners.raise(GetCash());
+    return true;
+}
+
+void QxAchievementManager::SettleHeldReview(const std::string& i_ReviewId) {
+    const int held = GetHeldCash();
+    {
+        QxStore::Transaction transaction;
+        QxStore::SetInt(CASH_AMOUNT, clampedSum(GetCash(), -static_cast<int64_t>(held)));
+        QxStore::SetPrivateInt(REVIEW_HELD_VALUE, 0);
+        QxStore::SetPrivateString(REVIEW_HELD_BODY, "");
+        SaveReviewID(i_ReviewId);
+    }
+    CashChangedListeners.raise(GetCash());
+}
+
+void QxAchievementManager::ReleaseHeldReview() {
+    {
+        QxStore::Transaction transaction;
+        QxStore::SetPrivateInt(REVIEW_HELD_VALUE, 0);
+        QxStore::SetPrivateString(REVIEW_HELD_BODY, "");
+    }
+    CashChangedListeners.raise(GetCash());
+}
+
 int QxAchievementManager::GetAchievement(const std::string& i_Name) const { return QxStore::GetInt(i_Name, 0); }
 void QxAchievementManager::SetAchievement(const std::string& i_Name, int i_Value) { QxStore::SetInt(i_Name, i_Value); }
 void QxAchievementManager::AddAchievement(const std::string& i_Name, int i_Value) {

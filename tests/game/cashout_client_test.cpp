@@ -327,6 +327,33 @@ TEST(QxPopManager, AmountBracketsFollowTheBalance) {
     EXPECT_FALSE(manager.CanShow("LevelUp").canShow);
 }
 
+TEST(QxPopManager, AmountsOfZeroOrLessAreNeverOfferedNorCashedOut) {
+    // Brackets that can only draw 0 or less are left out; a draw of 0 is refused.
+    const struct {
+        std::vector<std::string> brackets;
+        std::vector<int> draws;
+        const char* expected;
+    } cases[] = {
+        {{"0,-100,-50"}, {}, "no cash rule to draw an amount"},
+        {{"0,-1,1"}, {}, "no cash rule to draw an amount"},
+        {{"0,0,0.5"}, {0}, "amount 0 is not above 0"},
+        {{"0,0,0.5"}, {7}, "ok 7"},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        rig.draws = c.draws;
+        QxPopManager manager(configWith({rule("event_with_interval", "0", "LevelUp")}, c.brackets), rig.context());
+        EXPECT_EQ(outcome(manager.CanShow("LevelUp")), c.expected) << c.brackets[0];
+    }
+    // An item worth nothing or less is left out of the configuration.
+    auto config = QxWire::ParseConfig(R"({"state":{"code":0},"data":{"items":[{"name":"g0","value":"-5000"},{"name":"g1","value":"0"},)"
+                                      R"({"name":"g2","value":"300"}],"pop_rules":[],"cash_rule":{"name":"cost_total","params":[]},)"
+                                      R"("global_config":{"config_version":"1"}}})");
+    ASSERT_TRUE(config);
+    ASSERT_EQ(config->items.size(), 1u);
+    EXPECT_EQ(config->GetQxItemByIndex(0)->value, 300);
+}
+
 // ------------------------------------------------------------------------------ panel rules
 
 TEST(QxPanels, AmountTextsComparisonsAndAddresses) {

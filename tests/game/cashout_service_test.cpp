@@ -241,6 +241,57 @@ snapshot
     EXPECT_EQ(all("QxPanel").back()["text"], "CenterCanvas_FailPanel_ServerNoResponse");
 }
 
+TEST_F(CashoutServiceTest, AReviewWhoseAnswerIsLostHoldsItsAmountUntilTheSameRequestIsAnswered) {
+    const std::string form = R"(press QxCenterIcon
+press QxAmountTargetImpl.ClickCashOut
+type QxCenterCanvas.AccountInput pay@example.com
+type QxCenterCanvas.EmailInput me@example.com
+press QxCenterCanvas.SubmitInfo
+)";
+    // The service takes the request but its answer is lost: 200.00 of 250.00 are held and 50.00
+    // stay spendable; asking again sends that same request, never a second one.
+    ASSERT_TRUE(service.start(data, dir + "/svc", {"--review", "lost"}));
+    ASSERT_EQ(run("until QxStatus status=QX_OPEN 20\nstore int QX_SDK_cash_amount 25000\n" + form +
+                      "until QxReview step=unknown 10\nwait 0.2\nsnapshot\npress QxCenterCanvas.CloseParent.Fail\n"
+                      "press QxAmountTargetImpl.ClickCashOut\npress QxCenterCanvas.SubmitInfo\nwait 1\nsnapshot\n",
+                  "--cash-panels"),
+              0)
+        << log;
+    EXPECT_EQ(all("QxReview", "step", "sent").size(), 1u);
+    EXPECT_EQ(all("QxReview", "step", "resent").size(), 1u);
+    EXPECT_EQ(all("QxReview", "step", "unknown").size(), 2u);
+    EXPECT_EQ(lastBoard()["cash"], 5000) << "held, not spendable";
+    {
+        auto store = engine::SettingsStore::open(data);
+        EXPECT_EQ(store->getInt("QX_SDK_cash_amount", 0), 25000);
+        EXPECT_EQ(store->getInt("QX_SDK_review_held_value", 0), 20000);
+        EXPECT_EQ(store->getString("QX_SDK_all_keys", "").find("review_held"), std::string::npos) << "never reported with the achievements";
+    }
+    service.stop();
+
+    // The next start sends the held request once more; accepted, its amount leaves the balance once.
+    ASSERT_TRUE(service.start(data, dir + "/svc", {"--review", "accept"}));
+    ASSERT_EQ(run("until QxReview step=accepted 20\nwait 0.2\nsnapshot\n"), 0) << log;
+    EXPECT_EQ(all("QxReview", "step", "resent").size(), 1u);
+    EXPECT_TRUE(all("QxReview", "step", "sent").empty());
+    EXPECT_EQ(lastBoard()["cash"], 5000);
+    {
+        auto store = engine::SettingsStore::open(data);
+        EXPECT_EQ(store->getInt("QX_SDK_cash_amount", 0), 5000);
+        EXPECT_FALSE(store->hasKey("QX_SDK_review_held_value"));
+        EXPECT_FALSE(store->hasKey("QX_SDK_review_held_body"));
+    }
+    service.stop();
+
+    // A refusal releases a hold: the whole balance is spendable again.
+    ASSERT_TRUE(service.start(data, dir + "/svc", {"--review", "lost"}));
+    ASSERT_EQ(run("until QxStatus status=QX_OPEN 20\nstore int QX_SDK_cash_amount 25000\n" + form + "until QxReview step=unknown 10\n", "--cash-panels"), 0) << log;
+    service.stop();
+    ASSERT_TRUE(service.start(data, dir + "/svc", {"--review", "refuse"}));
+    ASSERT_EQ(run("until QxReview step=refused 20\nwait 0.2\nsnapshot\n"), 0) << log;
+    EXPECT_EQ(lastBoard()["cash"], 25000);
+}
+
 TEST_F(CashoutServiceTest, ClaimedCashReachesTheBalanceOnlyWhileTheClientIsOpen) {
     const std::string script = "until QxStatus 20\nwait 1.2\nclaim 150 cash\nwait 3\nsnapshot\n";
     ASSERT_EQ(run(script), 0) << log;
