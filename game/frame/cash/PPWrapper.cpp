@@ -94,7 +94,7 @@ int PPWrapper::GetCashBalance() {
     return bridge().m_CashBalance;
 }
 
-int PPWrapper::GetCashUnderReview() { return IsWork() ? s_Client->GetHeldCash() : 0; }
+int PPWrapper::GetCashUnderReview() { return IsWork() ? bridge().m_Client->GetHeldCash() : 0; }
 
 int PPWrapper::GetCashOutAmount() {
     bridge().m_CashOutTargetAmount = k_CashOutTragetAmountDefault;
