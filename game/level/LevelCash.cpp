@@ -49,8 +49,10 @@ namespace {
 
 // Canvas units: a 1080 x 1920 reference, y up. Top-bar places are from the top centre.
 struct CashLayout {
-    Vec2 badge{330.f, -222.f};  // right of the highest number, clear of the claw machine on the left
-    Vec2 badgeSize{300.f, 84.f};
+    // Between the highest number (moved left for it) and the task button; wide enough for
+    // "$9,999.99 USD".
+    Vec2 badge{112.f, -230.f};
+    Vec2 badgeSize{440.f, 84.f};
     Vec2 progression{0.f, -520.f};
     Vec2 progressionSize{860.f, 100.f};
     Vec2 stepSize{120.f, 84.f};
@@ -109,7 +111,7 @@ engine::Ref<RectTransform> buildBadge(GameObject* i_Top, GameObject* i_Window) {
     auto* iconSprite = icon->addComponent<Sprite>(eShape::RoundedRect, Vec2{70, 40}, k_Theme.cash, 7.f);
     iconSprite->outline = {k_Theme.cashDark, 3.f};
     uiText(icon, "Dollar", {0, 0}, 30.f, k_Theme.cashDark, "$");
-    auto* amount = uiText(root, "PPAmountText", {34, 0}, 38.f, k_Theme.text, "$0.00 USD", 220.f);
+    auto* amount = uiText(root, "PPAmountText", {36, 0}, 34.f, k_Theme.text, "$0.00 USD", 340.f);
     root->addComponent<engine::Button>()->pressedScale = 0.95f;
     root->addComponent<VN::Game::UI::ButtonOnOff>()->ToggledObjects = {i_Window};
     auto* mover = host->addComponent<VN::Game::UI::AnchorMover>();

@@ -10,6 +10,7 @@
 #include "engine/display/TextLabel.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeAreaFitter.h"
 #include "game/ui/ScreenKit.h"
 #include "game/level/LevelCash.h"
 #include "game/frame/GameConfig.h"
@@ -66,10 +67,10 @@ struct InterfaceLayout {
     Vec2 coinPill{-330.f, -100.f};  // from the top centre
     Vec2 scorePill{30.f, -100.f};
     Vec2 settingsButton{420.f, -100.f};
-    Vec2 bestTile{0.f, -270.f};
+    Vec2 bestTile{-190.f, -270.f};  // left of centre: the cash badge sits to its right
     Vec2 healthBar{0.f, -410.f};
     float healthSpacing = 92.f;
-    Vec2 comboText{0.f, 420.f};
+    Vec2 comboText{0.f, 300.f};  // over the board, under the cash steps' row
     Vec2 bannerSize{860.f, 260.f};
     Vec2 panelSize{860.f, 900.f};
     Vec2 bigButton{560.f, 150.f};
@@ -113,7 +114,8 @@ engine::Ref<RectTransform> buildTop(GameObject* i_Screens) {
 
     GameObject* scorePill = uiObject(bar, "ScorePanel", {0.5f, 0.5f}, k_Layout.scorePill, k_Layout.pillSize);
     scorePill->addComponent<Sprite>(eShape::RoundedRect, k_Layout.pillSize, k_Theme.pill, k_Layout.pillSize.y * 0.5f);
-    uiText(scorePill, "ScoreLabel", {0, 66}, 28.f, k_Theme.label, "SCORE");
+    // A caption above the pill, not inside it.
+    uiText(bar, "ScoreLabel", k_Layout.scorePill + Vec2{0, 66}, 28.f, k_Theme.label, "SCORE", k_Layout.pillSize.x);
     auto* scoreText = uiText(scorePill, "ScoreText", {0, 0}, 54.f, k_Theme.text, "0");
     scoreText->gameObject().addComponent<VN::Game::UI::ScoreText>()->m_Text = scoreText;
 
@@ -194,7 +196,8 @@ void buildWelcome(GameObject* i_Screens) {
     auto* welcome = screen<VN::Game::UI::ScreenWelcome>(i_Screens, {E::Restart}, {E::Start}, true);
     GameObject* root = welcome->m_Root.get();
     dimmer(root);
-    GameObject* title = uiObject(root, "Title", {0.5f, 0.5f}, {0, 430}, {900, 400});
+    // Below the cash steps' row, which shows over the top of the board.
+    GameObject* title = uiObject(root, "Title", {0.5f, 0.5f}, {0, 230}, {900, 400});
     popIn(title, 0);
     const char* word = "MERGE";
     for (int i = 0; i < 5; ++i) {
@@ -203,9 +206,9 @@ void buildWelcome(GameObject* i_Screens) {
         uiText(tile, "Text", {0, 0}, 92.f, k_Theme.text, std::string(1, word[i]));
     }
     uiText(title, "Numbers", {0, -80}, 96.f, k_Theme.text, "NUMBERS");
-    uiText(root, "Hint", {0, 120}, 42.f, k_Theme.label, "Tap a number to raise it.");
-    uiText(root, "Hint2", {0, 60}, 42.f, k_Theme.label, "Three alike merge into a bigger one!");
-    GameObject* play = button(root, "ButtonPlay", {0, -220}, k_Layout.bigButton, k_Theme.play, "PLAY", 78.f);
+    uiText(root, "Hint", {0, 10}, 42.f, k_Theme.label, "Tap a number to raise it.");
+    uiText(root, "Hint2", {0, -50}, 42.f, k_Theme.label, "Three alike merge into a bigger one!");
+    GameObject* play = button(root, "ButtonPlay", {0, -260}, k_Layout.bigButton, k_Theme.play, "PLAY", 78.f);
     play->addComponent<VN::Game::UI::ButtonPlay>();
     popIn(play, 0.12f);
 }
@@ -338,9 +341,12 @@ void buildBuyItem(GameObject* i_Screens) {
         buy->m_Datas.push_back({show, art.item});
     }
     GameObject* coins = button(box, "BuyItem.DownCoins", {0, -120}, k_Layout.bigButton, k_Theme.restart, "", 64.f);
-    GameObject* coinIcon = uiObject(coins, "Coin", {0.5f, 0.5f}, {-90, 0}, {70, 70});
+    GameObject* coinIcon = uiObject(coins, "Coin", {0.5f, 0.5f}, {-120, 0}, {70, 70});
     coinIcon->addComponent<Sprite>(eShape::Circle, Vec2{70, 70}, k_Theme.coin)->outline = {Color::rgb(0xB7791F), 5.f};
-    buy->m_CostText = uiText(coins, "Cost", {40, 0}, 64.f, k_Theme.text, "300");
+    // From a fixed gap after the coin, so that "1000" keeps clear of it.
+    TextLabel* cost = uiText(coins, "Cost", {70, 0}, 64.f, k_Theme.text, "300", 250.f);
+    cost->alignment = engine::TextAlign::Left;
+    buy->m_CostText = cost;
     GameObject* video = button(box, "BuyItem.DownRV", {0, -290}, k_Layout.bigButton, k_Theme.video, "WATCH VIDEO", 54.f);
     GameObject* close = button(box, "BuyItem.DownClose", {400, 400}, {96, 96}, k_Theme.neutral, "X", 56.f);
     coins->getComponent<engine::Button>()->onClick.connectForever([buy] { buy->DownCoins(); });
@@ -398,6 +404,8 @@ InterfaceObjects BuildInterface(GameObject* i_Canvas, VarnokSDKSlim::GameManager
     spawner->m_Templates.RewardEffectV4 = VN::Game::UI::BuildRewardEffectV4;
 
     GameObject* screens = fullScreen(i_Canvas, "Screens");
+    // The bars and the board stay clear of a notch and the home bar.
+    screens->addComponent<engine::SafeAreaFitter>();
     out.coinCounterIcon = buildTop(screens);
     // Board coins fly into the counter's icon.
     VN::Game::UI::BuildCoinEarnSpawner(i_Canvas, out.coinCounterIcon);

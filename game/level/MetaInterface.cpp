@@ -174,7 +174,7 @@ void buildTasks(GameObject* i_Hud, GameObject* i_Popups, engine::Ref<RectTransfo
     panel(box, {900, 1360}, k_Theme.panel, 60.f, eShadow::Soft)->outline = {k_Theme.panelEdge, 6.f};
     popIn(box);
     uiText(box, "Title", {0, 590}, 80.f, k_Theme.text, "TASKS");
-    uiText(box, "Subtitle", {0, 515}, 38.f, k_Theme.label, "Reach a goal, then watch a video to claim it");
+    uiText(box, "Subtitle", {0, 515}, 34.f, k_Theme.label, "Reach a goal, then watch a video to claim it", 820.f)->bold = false;
     auto* content = box->addComponent<VN::Game::UI::TaskContent>();
     content->m_Root = viewport(box, {0, -50}, {860, 1060});
     s_TaskCoinTarget = i_CoinTarget;
@@ -301,7 +301,7 @@ void buildRateUs(GameObject* i_Canvas) {
     popIn(box);
     GameObject* titleBg = uiObject(box, "TitleBg", {0.5f, 0.5f}, {0, 300}, {700, 130});
     auto* titleBack = panel(titleBg, {700, 130}, Color::white(), 50.f, eShadow::Soft);
-    auto* title = uiText(titleBg, "TitleText", {0, 0}, 58.f, k_Theme.text, "ENJOYING THE GAME?", 680);
+    auto* title = uiText(titleBg, "TitleText", {0, 0}, 50.f, k_Theme.text, "ENJOYING THE GAME?", 620);
     uiText(box, "Question", {0, 170}, 40.f, k_Theme.label, "Tap a star to rate us");
     GameObject* starsRow = uiObject(box, "Stars", {0.5f, 0.5f}, {0, 40}, {760, 150});
     auto* prompt = host->addComponent<VarnokSDKSlim::RateUsPopUp>();
@@ -356,7 +356,9 @@ void buildCrossPromo(GameObject* i_Canvas) {
     videoObject->addComponent<engine::Button>()->pressedScale = 0.97f;
     uiText(slide, "AdLabel", {-440, 120}, 24.f, Color::rgb(0xFFD23F), "AD", 60);
     uiText(slide, "AppName", {185, 80}, 48.f, Color::white(), "NUMBER TILES", 480);
-    auto* promo = uiText(slide, "Promotext", {210, 15}, 32.f, k_Theme.label, "", 540);
+    auto* promo = uiText(slide, "Promotext", {210, 12}, 28.f, k_Theme.label, "", 540);
+    promo->bold = false;
+    promo->maxLines = 2;
     engine::Button* play = button(slide, "CrossPromoVid.onPlay", {210, -75}, {300, 100}, Color::rgb(0x3DD68C), "PLAY", 52.f);
     engine::Button* close = button(slide, "CrossPromoVid.closeWindow", {455, 100}, {70, 70}, k_Theme.neutral, "X", 40.f);
 

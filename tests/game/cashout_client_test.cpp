@@ -2,6 +2,8 @@
 // registry, the active-day count and the pop rules.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -190,6 +192,22 @@ TEST_F(QxStoreTest, ActiveDaysFollowTheClockAnswerInLocalTime) {
     EXPECT_EQ(store->getString("QX_SDK_last_date"), "2026-12-25");
     a.OnClock(t0 + 40 * day, 0);
     EXPECT_EQ(a.GetAchievement("active_day"), 3);
+    // Only a later day counts: dates that go back and forth, or that no service could mean, do not.
+    const struct {
+        int64_t ms;
+        int activeDays;
+    } answers[] = {{t0 + 39 * day, 3}, {t0 + 40 * day, 3}, {t0 + 39 * day, 3}, {t0 + 41 * day, 4},
+                   {int64_t{253402214400} * 1000, 4}, {-day, 4}, {t0 + 42 * day, 5}};
+    for (const auto& answer : answers) {
+        a.OnClock(answer.ms, 0);
+        EXPECT_EQ(a.GetAchievement("active_day"), answer.activeDays) << answer.ms;
+    }
+    // A balance stored below 0 reads as 0 and a collection starts from there.
+    a.SetAchievement("cash_amount", INT_MIN);
+    EXPECT_EQ(a.GetCash(), 0);
+    a.GrantCash(25);
+    EXPECT_EQ(a.GetCash(), 25);
+    EXPECT_EQ(a.GetAchievement("today_get_cash_number"), 1) << "every collection counts toward the day's limit";
     EXPECT_EQ(QxAchievementManager::DateText(0), "1970-01-01");
     EXPECT_EQ(QxAchievementManager::DateText(951782400), "2000-02-29");
 }
