@@ -34,6 +34,13 @@ Rect Canvas::rect() const {
     return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
 }
 
+Rect Canvas::safeRect() const {
+    const Rect px = Screen::safeArea();
+    const Vec2 a = screenToCanvasPoint({px.x, px.y + px.h});
+    const Vec2 b = screenToCanvasPoint({px.x + px.w, px.y});
+    return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
 Affine2 Canvas::canvasToPixel() const {
     const float s = scaleFactor();
     const Vec2 half = Screen::size() * 0.5f;

@@ -29,6 +29,8 @@ public:
     Vec2 size() const;
     // The whole screen in canvas units.
     Rect rect() const;
+    // Screen::safeArea() in canvas units.
+    Rect safeRect() const;
 
     Affine2 canvasToPixel() const;
     Vec2 canvasToScreenPoint(Vec2 i_Canvas) const;
