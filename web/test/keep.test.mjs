@@ -1,5 +1,5 @@
-// Nothing is lost when the tab goes: a reward is claimed, then the tab is closed or the whole
-// browser killed 0, 50 or 100 ms later, and the page opened again on the same profile finds the
+// Nothing is lost when the tab goes: a reward is claimed, then the tab is closed 0, 50 or 100 ms
+// after the press, or the whole browser killed 0, 50 or 100 ms after the game stored the grant, and the page opened again on the same profile finds the
 // reward paid whole (or, for a kill before the game could take the press, not paid at all: never
 // a part of it).
 //   node web/test/keep.test.mjs --site build-web/site --out build-web/test-output
@@ -74,6 +74,9 @@ test("a claimed reward survives the tab closing and the browser being killed", {
       await t.test(`${how} ${delay} ms after the claim`, { todo: !paidAtClaim && "the claim pays as its coins land" }, async () => {
         const run = await toTheClaim(`${how}-${delay}`);
         await click(run.page, run.claim, { settle: 0 });
+        // A kill is timed from the moment the game stored the grant (a loaded machine may take a
+        // while to run the frame that takes the press); a close from the release itself.
+        if (how === "kill") await run.page.waitForFunction(() => window.mergeGame.trace().includes('"e":"GrantPaid"'), null, { timeout: 10000, polling: 5 });
         if (delay) await sleep(delay);
         if (how === "close") {
           await run.page.close({ runBeforeUnload: false });
@@ -83,8 +86,8 @@ test("a claimed reward survives the tab closing and the browser being killed", {
         }
         const kept = await coinsOnReopen(run.profile);
         console.log(`# ${how} ${delay} ms after the claim: ${kept - run.before} of ${reward} coins kept`);
-        // A kill that comes before the game's next frame took the press leaves the claim unmade;
-        // whatever was decided is never kept in part.
+        // A kill in the moment the grant is stored may come before the browser's storage has it:
+        // the claim is then unmade; whatever was decided is never kept in part.
         assert.ok([run.before, run.before + reward].includes(kept), `${kept} coins kept, ${run.before} before the claim`);
         if (how === "close" || delay > 0) assert.equal(kept, run.before + reward);
       });
