@@ -133,6 +133,7 @@ void GameApp::newScene() {
     m_Scene = std::make_unique<engine::Scene>();
     m_Display = std::make_unique<engine::Display>(*m_Scene, m_Renderer);
     m_Input = std::make_unique<engine::PointerInput>(*m_Scene);
+    m_Input->shareDrawnList(&m_Display->drawn());
 }
 
 void GameApp::switchToMainLevel() {
