@@ -15,6 +15,7 @@ std::string usageText() {
            "  --headless           run without a window\n"
            "  --frames N           headless: stop after N frames\n"
            "  --window-frames N    window: close after N frames (start-up timing)\n"
+           "  --frame-times        window: print the main thread's time per frame (p50, p99) at the end\n"
            "  --dt SECONDS         headless: fixed frame duration (default 0.0166667)\n"
            "  --seed N             seed of the random source\n"
            "  --data-dir DIR       folder for settings and files (default: the user's data folder)\n"
@@ -29,10 +30,22 @@ std::string usageText() {
            "  --out DIR            simulate: folder for games.jsonl and summary.json (default simulation)\n"
            "  --failed-videos P    simulate: share of rewarded videos that fail, 0 to 1 (default 0)\n"
            "  --buy-boosters       simulate: buy boosters with coins when the shop opens\n"
+           "  --in-process         simulate: play everything in this process, one game after another\n"
+           "  --players N          simulate N players over days (with --days, --sessions-per-day)\n"
+           "  --days D             players: days each player plays (default 1)\n"
+           "  --sessions-per-day S players: launches of the game a day (default 1)\n"
+           "  --session-games G    players: games a session plays to their end (default 1)\n"
+           "  --service-config F   simulate: a simulated cash-out service sends the configuration in F\n"
+           "  --set PATH=VALUE     simulate: change a configuration field (GamePlay.Health=4) or a remote\n"
+           "                       value (Remote.IsInterstitialEnabled=1); repeatable\n"
+           "  --ecpm-rewarded X, --ecpm-interstitial X, --ecpm-banner X\n"
+           "                       simulate: advert revenue in US dollars per 1000 shown (10, 6, 0.5)\n"
+           "  --forget-screen NAME simulate: the player does not know that screen (what a stuck game looks like)\n"
+           "  --compare A B        pair the players of two simulation folders by seed and report the differences\n"
            "  --loading-screen     headless: start on the loading screen, as the window does\n"
            "  --cash-panels        development: the cash-out client's own panels instead of the game's cash screens\n"
            "  --cash-panels-multi  the same with the choice of several cash-out targets\n"
-           "  --dev-cash SPEC      headless, development: a stand-in cash service that is open and\n"
+           "  --dev-cash SPEC      headless or simulate, development: a stand-in cash service that is open and\n"
            "                       grants CENTS per offer (open, open:CENTS[:free|video]) or closed\n";
 }
 
@@ -113,6 +126,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             }
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+        } else if (a == "--frame-times") {
+            o.frameTimes = true;
         } else if (a == "--window-frames") {
             long long n = 0;
             if (!value(v)) return std::nullopt;
@@ -153,11 +168,59 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             }
         } else if (a == "--buy-boosters") {
             o.buyBoosters = true;
+        } else if (a == "--in-process") {
+            o.inProcess = true;
+        } else if (a == "--players" || a == "--days" || a == "--sessions-per-day" || a == "--session-games") {
+            long long n = 0;
+            const long long most = a == "--players" ? 10000000 : a == "--days" ? 365 : 50;
+            if (!value(v)) return std::nullopt;
+            if (!parseWhole(v, n) || n < 1 || n > most) {
+                o_Error = a + " needs a whole number from 1 to " + std::to_string(most) + ", got '" + v + "'";
+                return std::nullopt;
+            }
+            (a == "--players" ? o.players : a == "--days" ? o.days : a == "--sessions-per-day" ? o.sessionsPerDay : o.sessionGames) =
+                static_cast<int>(n);
+        } else if (a == "--service-config") {
+            if (!value(o.serviceConfig)) return std::nullopt;
+        } else if (a == "--set") {
+            if (!value(v)) return std::nullopt;
+            const auto eq = v.find('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == v.size()) {
+                o_Error = "--set needs Path.To.Field=value, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.sets.push_back(v);
+        } else if (a == "--ecpm-rewarded" || a == "--ecpm-interstitial" || a == "--ecpm-banner") {
+            double x = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseFinite(v, x) || x < 0 || x > 10000) {
+                o_Error = a + " needs US dollars per 1000 adverts from 0 to 10000, got '" + v + "'";
+                return std::nullopt;
+            }
+            (a == "--ecpm-rewarded" ? o.ecpmRewarded : a == "--ecpm-interstitial" ? o.ecpmInterstitial : o.ecpmBanner) = x;
+        } else if (a == "--forget-screen") {
+            if (!value(v)) return std::nullopt;
+            o.forgetScreens.push_back(v);
+        } else if (a == "--compare") {
+            if (!value(v)) return std::nullopt;
+            o.compare.push_back(v);
+            if (!value(v)) return std::nullopt;
+            o.compare.push_back(v);
         } else {
             o_Error = "unknown flag '" + a + "'";
             return std::nullopt;
         }
     }
+    if (o.players > 0 && o.simulate > 0) {
+        o_Error = "--simulate N plays single games and --players N players over days: give one of them";
+        return std::nullopt;
+    }
+    const bool simulating = o.simulate > 0 || o.players > 0;
+    if (simulating && (o.frames >= 0 || !o.screenshot.empty() || !o.script.empty() || !o.trace.empty())) {
+        o_Error = "--frames, --screenshot, --script and --trace are for headless runs, not simulations";
+        return std::nullopt;
+    }
+    if (simulating) return o;
     if (!o.headless && (o.frames >= 0 || !o.screenshot.empty() || !o.script.empty() || !o.trace.empty() || !o.devCash.empty())) {
         o_Error = "--frames, --screenshot, --script, --trace and --dev-cash need --headless";
         return std::nullopt;

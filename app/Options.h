@@ -26,6 +26,7 @@ struct Options {
     std::string devCash;         // headless: a development cash client ("open:150:video", "closed"); empty: none
     int width = 540;
     int height = 960;
+    bool frameTimes = false;     // window: report the main thread's time per frame at the end
     int windowFrames = -1;       // window: close after this many frames (-1: when the player does)
     // --simulate: whole games played by a policy, no screens drawn.
     int simulate = -1;           // games to play (-1: no simulation)
@@ -34,6 +35,17 @@ struct Options {
     std::string out = "simulation";
     double failedVideos = 0;     // share of rewarded videos that fail
     bool buyBoosters = false;
+    bool inProcess = false;      // simulate: every player and session in this process, one after another
+    // --players: players over days instead of single games.
+    int players = -1;            // players to simulate (-1: --simulate's single games)
+    int days = 1;
+    int sessionsPerDay = 1;
+    int sessionGames = 1;        // games a session plays to their fail screen
+    std::string serviceConfig;   // simulate: the configuration a simulated cash-out service sends (file)
+    std::vector<std::string> sets;  // simulate: "Path.To.Field=value" changes to the configuration
+    double ecpmRewarded = 10, ecpmInterstitial = 6, ecpmBanner = 0.5;  // US dollars per 1000 adverts
+    std::vector<std::string> compare;  // --compare DIR_A DIR_B
+    std::vector<std::string> forgetScreens;  // simulate: screens of the player's table left out
     bool loadingScreen = false;  // headless: start on the loading screen, as the window does
 };
 

@@ -11,46 +11,23 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <optional>
 #include <random>
-#include <set>
+#include <sstream>
 #include <vector>
 
-#include "app/GameApp.h"
+#include "app/SimulateReport.h"
+#include "app/SimulatedSession.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
-#include "game/frame/PackedDateTime.h"
-#include "engine/sdk/BasaltSDK.h"
-#include "engine/ui/Button.h"
-#include "game/data/Items.h"
-#include "game/frame/AdsManager.h"
-#include "game/frame/GameManager.h"
-#include "game/frame/StorageManager.h"
-#include "game/managers/ScoreManager.h"
-#include "game/objects/Cell.h"
-#include "game/objects/Field.h"
-#include "game/ui/inputs/ButtonInputBase.h"
+#include "engine/services/SettingsStore.h"
+#include "game/frame/GameConfig.h"
+#include "game/frame/GameConfigCheck.h"
 
 namespace app {
 
 namespace {
 
-using VN::Game::Objects::Cell;
-using VN::Game::Objects::Field;
+namespace fs = std::filesystem;
 
-constexpr double k_Dt = 1.0 / 60.0;
-// A player takes a moment between presses; screens also ignore presses while they animate in.
-constexpr double k_PressPause = 0.5;
-// With nothing to press by name and the board closed this long, any open screen's first choice.
-constexpr double k_StuckSeconds = 3.0;
-// Booster presses a game may make (a shop closed every time must not loop).
-constexpr int k_MaxBoosterPresses = 200;
-// A press a screen ignored is tried again after this long.
-constexpr double k_RepressSeconds = 2.0;
-// A screen answered this recently is left to close by itself.
-constexpr double k_AnsweredSeconds = 30.0;
-// Taps in a row that the board does not answer before the player looks for a screen to close.
-constexpr int k_IgnoredTapsLimit = 3;
 // 2026-01-01 00:00:00 UTC.
 constexpr int64_t k_ClockStart = 1767225600;
 
@@ -61,429 +38,158 @@ uint64_t splitMix(uint64_t x) {
     return x ^ (x >> 31);
 }
 
-bool isSwitch(const std::string& i_Name) {
-    return i_Name == "ButtonMusic" || i_Name == "ButtonSound" || i_Name == "ButtonVibration" || i_Name == "ButtonOnOff";
+std::string makeFolder(const char* i_Prefix) {
+    std::string pattern = (fs::temp_directory_path() / (std::string(i_Prefix) + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder in " + pattern);
+    return pattern;
 }
 
-// Every active pressable object, in scene order.
-void collectPressables(engine::GameObject& i_Object, std::vector<std::string>& o_Names) {
-    if (!i_Object.activeSelf() || i_Object.isDestroyed()) return;
-    if (i_Object.getComponent<engine::Button>() || i_Object.getComponent<VN::Game::UI::Inputs::ButtonInputBase>())
-        o_Names.push_back(i_Object.name);
-    for (engine::GameObject* child : i_Object.transform().children()) collectPressables(*child, o_Names);
+std::optional<std::string> readText(const fs::path& i_Path) {
+    std::ifstream in(i_Path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
-class SimulatedGame {
-public:
-    SimulatedGame(const SimulationSettings& i_Settings, int i_Index)
-        : m_Settings(i_Settings), m_Seed(SimulatedGameSeed(i_Settings.seed, i_Index)), m_Choice(splitMix(m_Seed)) {
-        m_Dir = makeFolder();
-        GameAppConfig config;
-        config.dataDir = m_Dir;
-        config.seed = m_Seed;
-        config.adsNetwork.fill = true;
-        // The wall clock the game sees starts at the same moment in every game and runs with game
-        // time, so a game plays the same whichever process plays it and whenever.
-        VarnokSDKSlim::Clock::SetSource([] {
-            return VarnokSDKSlim::Clock::Moment{k_ClockStart + static_cast<int64_t>(engine::Time::unscaledTime()), 0};
-        });
-        m_App = std::make_unique<GameApp>(config, nullptr);
-        connect();
-    }
-    ~SimulatedGame() {
-        m_Connections = {};
-        m_App.reset();
-        VarnokSDKSlim::Clock::SetSource({});
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Dir, ignored);
-    }
-
-    engine::Json play(int i_Index) {
-        const int limit = static_cast<int>(m_Settings.gameSecondsLimit / k_Dt);
-        bool timedOut = true;
-        while (m_Frames < limit) {
-            // The game is over when its fail screen offers the restart.
-            if (m_LevelStarted && m_App->pressablePosition("ButtonRestart")) {
-                timedOut = false;
-                break;
-            }
-            act();
-        }
-        m_App->quit();
-        engine::Json combos = engine::Json::object();
-        for (const auto& [depth, count] : m_ComboDepths) combos[std::to_string(depth)] = count;
-        engine::Json videos = engine::Json::object();
-        for (const auto& [placement, count] : m_Videos) videos[placement] = count;
-        return {{"game", i_Index},
-                {"seed", m_Seed},
-                {"policy", m_Settings.policy},
-                {"taps", m_Taps},
-                {"score", VarnokSDKSlim::StorageManager::Instance()->CurrentScore()},
-                {"highest", m_Highest + 1},
-                {"levels", m_Levels},
-                {"combos", combos},
-                {"maxCombo", m_MaxCombo},
-                {"coinsEarned", m_CoinsEarned},
-                {"coinsSpent", m_CoinsSpent},
-                {"boosters", m_Boosters},
-                {"videos", videos},
-                {"videosFailed", m_VideosFailed},
-                {"revives", m_Revives},
-                {"gameSeconds", std::round(double(m_Frames) * k_Dt * 1000.0) / 1000.0},
-                {"timedOut", timedOut}};
-    }
-
-private:
-    static std::string makeFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "merge-sim-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder in " + pattern);
-        return pattern;
-    }
-
-    void connect() {
-        using GM = VarnokSDKSlim::GameManagerV1::GameManagerBase;
-        m_Connections += Field::MergeFinishedListeners.connect([this](int combo, bool, int, int, int) {
-            ++m_Resolutions;
-            if (combo > 0) ++m_ComboDepths[combo];
-            m_MaxCombo = std::max(m_MaxCombo, combo);
-        });
-        m_Connections += Field::NewMaxCellIndexListeners.connect([this](int i) { m_Highest = std::max(m_Highest, i); });
-        m_Connections += Field::InitListeners.connect([this](Field*, int m) { m_Highest = std::max(m_Highest, m); });
-        m_Connections += Field::ItemActivatedListeners.connect([this] { ++m_Boosters; });
-        m_Connections += GM::OnLevelCompleted.connect([this] { ++m_Levels; });
-        m_Connections += GM::OnLevelContinue.connect([this] { ++m_Revives; });
-        m_Connections += VN::Game::Managers::CoinManager::Instance().CoinPickUpListeners.connect([this](int, int add) {
-            if (add > 0) m_CoinsEarned += add;
-            if (add < 0) m_CoinsSpent -= add;
-        });
-        m_Connections += VarnokSDKSlim::AdsManagerBase::AdRequestListeners.connect([this](const std::string& kind, const std::string& placement) {
-            if (kind != VarnokSDKSlim::AdsManagerBase::k_KindReward) return;
-            ++m_Videos[placement];
-            // The simulated network decides the next video's outcome now, with the settable failure share.
-            auto& ad = engine::sdk::BasaltSDKAd::instance();
-            engine::sdk::SimulatedAdNetwork network = ad.network();
-            const bool fail = std::uniform_real_distribution<double>(0, 1)(m_Choice) < m_Settings.failedVideos;
-            network.nextOutcome = fail ? engine::sdk::eAdOutcome::Fail : engine::sdk::eAdOutcome::Reward;
-            ad.setNetwork(network);
-        });
-        m_Connections += VarnokSDKSlim::AdsManagerBase::AdResultListeners.connect(
-            [this](const std::string& kind, const std::string&, const std::string& result) {
-                if (kind == VarnokSDKSlim::AdsManagerBase::k_KindReward && result != "reward") ++m_VideosFailed;
-            });
-    }
-
-    void step() {
-        m_App->frame(k_Dt);
-        ++m_Frames;
-    }
-
-    void click(engine::Vec2 i_Position) {
-        engine::InputEvent e;
-        e.type = engine::InputEvent::eType::PointerDown;
-        e.pos = i_Position;
-        m_App->feed({e});
-        step();
-        e.type = engine::InputEvent::eType::PointerUp;
-        m_App->feed({e});
-        step();
-        m_SincePress = 0;
-    }
-
-    // A screen takes one choice: a name once pressed is pressed again only if it is still there a
-    // while later (a screen that was still animating in ignores a press), never while a video plays.
-    bool press(const std::string& i_Name) {
-        auto position = m_App->pressablePosition(i_Name);
-        if (!position) {
-            m_Pressed.erase(i_Name);
-            return false;
-        }
-        const double now = double(m_Frames) * k_Dt;
-        if (auto it = m_Pressed.find(i_Name); it != m_Pressed.end() && now - it->second < k_RepressSeconds) return false;
-        m_Pressed[i_Name] = now;
-        click(*position);
-        return true;
-    }
-
-    // One decision, then frames until the next one.
-    void act() {
-        Field* field = m_App->level().field.get();
-        // A video that is playing is watched to its end.
-        const bool watching = videoShowing();
-        if (watching)
-            for (auto& [name, when] : m_Pressed) when = double(m_Frames) * k_Dt;
-        if (m_SincePress < k_PressPause || watching) {
-            step();
-            m_SincePress += k_Dt;
-            return;
-        }
-        // A player who likes rewards: the video claim, the revive, the shop closed (or bought from).
-        // The welcome first: the board is played once PLAY has taken the welcome away (or when
-        // no PLAY has shown for a while).
-        if (!m_LevelStarted) {
-            if (press("ButtonPlay")) {
-                m_PlayPressed = true;
-                return;
-            }
-            if (m_PlayPressed && !m_App->pressablePosition("ButtonPlay")) {
-                m_LevelStarted = true;
-            } else {
-                step();
-                m_Closed += k_Dt;
-                if (m_Closed >= k_StuckSeconds) m_LevelStarted = true;
-                return;
-            }
-            m_Closed = 0;
-        }
-        static const char* const k_Choices[] = {"ReviveController.DownRevive", "CongratulationCoinsController.ClaimRewardDown",
-                                                "ButtonPlay"};
-        for (const char* name : k_Choices)
-            if (press(name)) return;
-        if (press(m_Settings.buyBoosters ? "BuyItem.DownCoins" : "BuyItem.DownClose")) return;
-        if (field && field->IsInputWorks() && m_BoosterTarget) {
-            // The booster is armed: its cell next.
-            const auto target = *m_BoosterTarget;
-            m_BoosterTarget.reset();
-            if (field->GetCell(target)) {
-                click(m_App->cellScreenPosition(target.x, target.y));
-                for (int i = 0; i < 600 && !field->IsInputWorks(); ++i) step();
-                return;
-            }
-        }
-        if (field && field->IsInputWorks() && m_Settings.policy != "random" && armBooster(*field)) return;
-        if (field && field->IsInputWorks()) {
-            if (Cell* cell = chooseTap(*field)) {
-                ++m_Taps;
-                m_Closed = 0;
-                const int resolutions = m_Resolutions;
-                click(m_App->cellScreenPosition(cell->Position().x, cell->Position().y));
-                // Until the board settles, nothing else to decide.
-                for (int i = 0; i < 600 && !field->IsInputWorks(); ++i) step();
-                // Taps that the board never answers mean something lies over it.
-                m_IgnoredTaps = m_Resolutions == resolutions ? m_IgnoredTaps + 1 : 0;
-                if (m_IgnoredTaps >= k_IgnoredTapsLimit) {
-                    m_IgnoredTaps = 0;
-                    pressAnyScreen();
-                }
-                return;
-            }
-        }
-        waitOrUnstick();
-    }
-
-    void waitOrUnstick() {
-        step();
-        m_Closed += k_Dt;
-        if (m_Closed >= k_StuckSeconds) {
-            m_Closed = 0;
-            pressAnyScreen();
-        }
-    }
-
-    bool videoShowing() const {
-        engine::GameObject* overlay = m_App->scene().find("AdOverlay");
-        engine::GameObject* root = overlay ? overlay->find("Root") : nullptr;
-        return root && root->activeInHierarchy();
-    }
-
-    // A screen this player does not know: close it if it can be closed, else take its first choice.
-    void pressAnyScreen() {
-        std::vector<std::string> names;
-        for (engine::GameObject* root : m_App->scene().roots()) collectPressables(*root, names);
-        std::erase_if(names, [](const std::string& n) { return isSwitch(n) || n.find("ItemIcon") != std::string::npos; });
-        auto closing = std::find_if(names.begin(), names.end(), [](const std::string& n) {
-            return n.find("Close") != std::string::npos || n.find("NoThanks") != std::string::npos;
-        });
-        if (closing != names.end() && !choiceTaken(*closing) && press(*closing)) return;
-        for (const std::string& n : names)
-            if (!choiceTaken(n) && press(n)) return;
-    }
-
-    // True when another choice of the same screen (the class before the dot) was pressed lately:
-    // the player already answered it and waits for it to close.
-    bool choiceTaken(const std::string& i_Name) const {
-        const size_t dot = i_Name.find('.');
-        if (dot == std::string::npos) return false;
-        const std::string screen = i_Name.substr(0, dot + 1);
-        const double now = double(m_Frames) * k_Dt;
-        for (const auto& [name, when] : m_Pressed)
-            if (name != i_Name && name.rfind(screen, 0) == 0 && now - when < k_AnsweredSeconds) return true;
-        return false;
-    }
-
-    // With no tap that merges, a booster that makes one: -1 or +2 on a cell whose new number
-    // joins a group. Boosters in stock are used; with none left the shop opens, where the player
-    // buys only with --buy-boosters. Returns true when it pressed a booster.
-    bool armBooster(Field& i_Field) {
-        using VN::Game::Data::eItem;
-        if (m_BoosterPresses >= k_MaxBoosterPresses) return false;
-        for (int x = 0; x < Field::k_FieldSize; ++x)
-            for (int y = 0; y < Field::k_FieldSize; ++y)
-                if (const Cell* c = i_Field.GetCell({x, y}); c && mergeSize(i_Field, *c) > 0) return false;
-        auto* storage = VarnokSDKSlim::StorageManager::Instance();
-        struct Option {
-            eItem item;
-            int offset;
-            const char* icon;
-        };
-        const Option options[] = {{eItem::Minus, -1, "ItemIcon.Minus"}, {eItem::Add, 2, "ItemIcon.Add"}};
-        for (const Option& o : options) {
-            if (!storage || (storage->GetItemCount(o.item) <= 0 && !m_Settings.buyBoosters)) continue;
-            for (int x = 0; x < Field::k_FieldSize; ++x)
-                for (int y = 0; y < Field::k_FieldSize; ++y) {
-                    const Cell* c = i_Field.GetCell({x, y});
-                    if (!c || c->Index() + o.offset < 0 || c->Index() + o.offset > i_Field.MaxCellIndex()) continue;
-                    if (i_Field.getMerge(c->Position(), o.offset).size() < 3) continue;
-                    if (!press(o.icon)) return false;
-                    ++m_BoosterPresses;
-                    m_BoosterTarget = c->Position();
-                    return true;
-                }
-        }
-        return false;
-    }
-
-    Cell* chooseTap(Field& i_Field) {
-        std::vector<Cell*> cells;
-        for (int x = 0; x < Field::k_FieldSize; ++x)
-            for (int y = 0; y < Field::k_FieldSize; ++y)
-                if (Cell* c = i_Field.GetCell({x, y})) cells.push_back(c);
-        if (cells.empty()) return nullptr;
-        if (m_Settings.policy == "random") return cells[std::uniform_int_distribution<size_t>(0, cells.size() - 1)(m_Choice)];
-        const bool look = m_Settings.policy == "lookahead";
-        double best = -1;
-        std::vector<Cell*> ties;
-        for (Cell* c : cells) {
-            const double value = look ? lookaheadValue(i_Field, *c) : double(mergeSize(i_Field, *c));
-            if (value > best) {
-                best = value;
-                ties.clear();
-            }
-            if (value == best) ties.push_back(c);
-        }
-        return ties[std::uniform_int_distribution<size_t>(0, ties.size() - 1)(m_Choice)];
-    }
-
-    // Cells that gather when this one rises by one (0 when it merges nothing).
-    static int mergeSize(const Field& i_Field, const Cell& i_Cell) {
-        const size_t n = i_Field.getMerge(i_Cell.Position(), 1).size();
-        return n >= 3 ? int(n) : 0;
-    }
-
-    // The merge search one step on: the immediate merge, then whether the risen cell meets a group
-    // of its new number (a second step), and for a tap that merges nothing, the pairs it builds.
-    static double lookaheadValue(const Field& i_Field, const Cell& i_Cell) {
-        const auto p = i_Cell.Position();
-        const int now = mergeSize(i_Field, i_Cell);
-        auto equalNeighbours = [&](int i_Index) {
-            int count = 0;
-            const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
-            for (int k = 0; k < 4; ++k)
-                if (const Cell* n = i_Field.GetCell({p.x + dx[k], p.y + dy[k]}); n && n->Index() == i_Index) ++count;
-            return count;
-        };
-        if (now > 0) return 100.0 * now + 10.0 * equalNeighbours(i_Cell.Index() + 2) + i_Cell.Index();
-        return double(equalNeighbours(i_Cell.Index() + 1)) - 0.01 * i_Cell.Index();
-    }
-
-    const SimulationSettings& m_Settings;
-    uint64_t m_Seed;
-    std::mt19937_64 m_Choice;  // the player's own choices; the game's random source is untouched
-    std::string m_Dir;
-    std::unique_ptr<GameApp> m_App;
-    engine::ConnectionList m_Connections;
-    int m_Frames = 0;
-    double m_SincePress = k_PressPause;
-    double m_Closed = 0;
-    bool m_LevelStarted = false;
-    std::optional<VN::Game::Objects::CellPosition> m_BoosterTarget;
-    int m_BoosterPresses = 0;
-    bool m_PlayPressed = false;
-    int m_Resolutions = 0, m_IgnoredTaps = 0;
-    int m_Taps = 0, m_Highest = 0, m_Levels = 0, m_MaxCombo = 0, m_Boosters = 0, m_Revives = 0, m_VideosFailed = 0;
-    long long m_CoinsEarned = 0, m_CoinsSpent = 0;
-    std::map<int, int> m_ComboDepths;
-    std::map<std::string, int> m_Videos;
-    std::map<std::string, double> m_Pressed;  // name, game time of its last press
-};
-
-// --- the run: worker processes, progress and output ------------------------------------------
-
-void drawProgress(int i_Done, int i_Total, double i_Seconds) {
-    const int width = 30;
-    const int filled = i_Total > 0 ? i_Done * width / i_Total : width;
-    const double rate = i_Seconds > 0 ? i_Done / i_Seconds : 0;
-    const double left = rate > 0 ? (i_Total - i_Done) / rate : 0;
-    std::fprintf(stderr, "\r[%s%s] %d/%d  %.0f games/s  %.0f s left ", std::string(size_t(filled), '#').c_str(),
-                 std::string(size_t(width - filled), '.').c_str(), i_Done, i_Total, rate, left);
-    std::fflush(stderr);
+// The last line of a child's text as JSON (discarded when there is none).
+engine::Json lastLine(const std::string& i_Text) {
+    std::string text = i_Text;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    const size_t start = text.rfind('\n');
+    return engine::Json::parse(start == std::string::npos ? text : text.substr(start + 1), nullptr, false);
 }
 
-engine::Json summarise(const std::vector<engine::Json>& i_Games, const SimulationSettings& i_Settings, double i_Seconds) {
-    auto mean = [&](const char* key) {
-        double sum = 0;
-        for (const auto& g : i_Games) sum += g.value(key, 0.0);
-        return i_Games.empty() ? 0.0 : sum / double(i_Games.size());
-    };
-    auto percentile = [&](const char* key, double q) {
-        std::vector<double> v;
-        for (const auto& g : i_Games) v.push_back(g.value(key, 0.0));
-        if (v.empty()) return 0.0;
-        std::sort(v.begin(), v.end());
-        return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
-    };
-    int timedOut = 0, revived = 0;
-    std::map<std::string, long long> videos;
-    std::map<int, int> reached;
-    for (const auto& g : i_Games) {
-        timedOut += g.value("timedOut", false) ? 1 : 0;
-        revived += g.value("revives", 0) > 0 ? 1 : 0;
-        for (const auto& [k, v] : g["videos"].items()) videos[k] += v.get<long long>();
-        ++reached[g.value("levels", 0)];
-    }
-    // Share of games that completed level 1, 2, ... in that order.
-    engine::Json levels = engine::Json::array();
-    int atLeast = int(i_Games.size());
-    for (int level = 1; !reached.empty() && level <= reached.rbegin()->first; ++level) {
-        atLeast -= reached.count(level - 1) ? reached[level - 1] : 0;
-        levels.push_back(i_Games.empty() ? 0.0 : std::round(double(atLeast) / double(i_Games.size()) * 1e4) / 1e4);
-    }
-    engine::Json videoJson = engine::Json::object();
-    for (const auto& [k, v] : videos) videoJson[k] = v;
-    return {{"games", i_Games.size()},
-            {"policy", i_Settings.policy},
-            {"seed", i_Settings.seed},
-            {"failedVideos", i_Settings.failedVideos},
-            {"buyBoosters", i_Settings.buyBoosters},
-            {"seconds", std::round(i_Seconds * 1000.0) / 1000.0},
-            {"gamesPerSecond", i_Seconds > 0 ? std::round(double(i_Games.size()) / i_Seconds * 10.0) / 10.0 : 0.0},
-            {"meanScore", mean("score")},
-            {"medianScore", percentile("score", 0.5)},
-            {"meanHighest", mean("highest")},
-            {"meanLevels", mean("levels")},
-            {"meanTaps", mean("taps")},
-            {"meanMaxCombo", mean("maxCombo")},
-            {"meanCoinsEarned", mean("coinsEarned")},
-            {"meanCoinsSpent", mean("coinsSpent")},
-            {"meanBoosters", mean("boosters")},
-            {"revivedShare", i_Games.empty() ? 0.0 : double(revived) / double(i_Games.size())},
-            {"videos", videoJson},
-            {"levelCompletion", levels},
-            {"timedOut", timedOut}};
+// --- a player: sessions over days on one data folder -------------------------------------------
+
+// The moment session i_Session of day i_Day starts: sessions spread from 9:00 over twelve hours,
+// each up to half an hour late by the player's own habit.
+int64_t sessionStart(std::mt19937_64& io_Habit, int i_Day, int i_Session, int i_Sessions) {
+    const int64_t spread = 12 * 3600 / std::max(1, i_Sessions);
+    const int64_t late = std::uniform_int_distribution<int64_t>(0, 1800)(io_Habit);
+    return k_ClockStart + int64_t(i_Day) * 86400 + 9 * 3600 + int64_t(i_Session) * spread + late;
 }
 
-// Game i_Index in a process of its own, forked from a parent that never built a game: every game
-// starts from the state a player's fresh launch has, whatever ran before it. Writes one JSON line.
-[[noreturn]] void playInChild(const SimulationSettings& i_Settings, int i_Index, int i_Fd) {
+// Plays one session in a process of its own (a fresh launch, whatever ran before) and returns its
+// lines: the games, then {"session": ...} with how it ended.
+std::vector<engine::Json> sessionInChild(const SimulationSettings& i_Settings, const SessionPlan& i_Plan) {
+    if (i_Settings.inProcess) {
+        SessionResult r = PlaySession(i_Settings, i_Plan);
+        std::vector<engine::Json> lines = std::move(r.games);
+        lines.push_back(engine::Json{{"session", true}, {"stuck", r.stuck}, {"stuckOn", r.stuckOn}});
+        return lines;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("cannot start a session");
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("cannot start a session");
+    if (pid == 0) {
+        close(fds[0]);
+        int status = 0;
+        std::string text;
+        try {
+            SessionResult r = PlaySession(i_Settings, i_Plan);
+            for (const engine::Json& g : r.games) text += g.dump() + "\n";
+            text += engine::Json{{"session", true}, {"stuck", r.stuck}, {"stuckOn", r.stuckOn}}.dump() + "\n";
+        } catch (const std::exception& e) {
+            text = engine::Json{{"error", e.what()}}.dump() + "\n";
+            status = 1;
+        }
+        for (size_t done = 0; done < text.size();) {
+            const ssize_t n = write(fds[1], text.data() + done, text.size() - done);
+            if (n <= 0) _exit(3);
+            done += size_t(n);
+        }
+        close(fds[1]);
+        _exit(status);
+    }
+    close(fds[1]);
+    std::string text;
+    char buffer[8192];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        text.append(buffer, size_t(n));
+    }
+    close(fds[0]);
     int status = 0;
-    std::string line;
+    waitpid(pid, &status, 0);
+    std::vector<engine::Json> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        engine::Json j = engine::Json::parse(line, nullptr, false);
+        if (j.is_discarded()) throw std::runtime_error("a session stopped without a result");
+        if (j.contains("error")) throw std::runtime_error(j["error"].get<std::string>());
+        lines.push_back(std::move(j));
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || lines.empty() || !lines.back().contains("session"))
+        throw std::runtime_error("a session stopped without a result");
+    return lines;
+}
+
+// Every line of player i_Index: its games in order, then the player's own line.
+std::string playPlayer(const SimulationSettings& i_Settings, int i_Index) {
+    const uint64_t seed = SimulatedGameSeed(i_Settings.seed, i_Index);
+    std::mt19937_64 habit(splitMix(seed ^ 0xC0FFEEull));
+    const std::string dir = makeFolder("merge-sim");
+    std::string out;
+    PlayerTally tally(i_Index, seed);
     try {
-        line = PlaySimulatedGame(i_Settings, i_Index).dump() + "\n";
+        int cash = 0;
+        for (int day = 0; day < i_Settings.days; ++day)
+            for (int session = 0; session < i_Settings.sessionsPerDay; ++session) {
+                SessionPlan plan;
+                plan.dataDir = dir;
+                plan.games = i_Settings.gamesPerSession;
+                plan.cashBalance = cash;
+                const bool single = !i_Settings.playerLines;
+                plan.seed = single ? seed : splitMix(seed ^ (uint64_t(day) << 8 | uint64_t(session))) >> 1;
+                plan.clockStart = single ? k_ClockStart : sessionStart(habit, day, session, i_Settings.sessionsPerDay);
+                std::vector<engine::Json> lines = sessionInChild(i_Settings, plan);
+                const engine::Json end = lines.back();
+                lines.pop_back();
+                for (size_t k = 0; k < lines.size(); ++k) {
+                    engine::Json& g = lines[k];
+                    engine::Json line;
+                    if (single) {
+                        line = {{"game", i_Index}, {"seed", seed}};
+                    } else {
+                        line = {{"player", i_Index}, {"day", day + 1}, {"session", session + 1}, {"game", int(k) + 1}, {"seed", plan.seed}};
+                    }
+                    line["policy"] = i_Settings.policy;
+                    for (auto it = g.begin(); it != g.end(); ++it) line[it.key()] = it.value();
+                    cash = line.value("cashBalance", cash);
+                    tally.addGame(line, day);
+                    out += line.dump() + "\n";
+                }
+                tally.endSession(day, end.value("stuck", false));
+            }
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+        throw;
+    }
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    if (i_Settings.playerLines) out += tally.line(i_Settings.days).dump() + "\n";
+    return out;
+}
+
+// Player i_Index in a process of its own; writes its lines to i_Fd.
+[[noreturn]] void playerInChild(const SimulationSettings& i_Settings, int i_Index, int i_Fd) {
+    int status = 0;
+    std::string text;
+    try {
+        text = playPlayer(i_Settings, i_Index);
     } catch (const std::exception& e) {
-        line = engine::Json{{"game", i_Index}, {"error", e.what()}}.dump() + "\n";
+        text = engine::Json{{"player", i_Index}, {"error", e.what()}}.dump() + "\n";
         status = 1;
     }
-    for (size_t done = 0; done < line.size();) {
-        const ssize_t n = write(i_Fd, line.data() + done, line.size() - done);
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = write(i_Fd, text.data() + done, text.size() - done);
         if (n <= 0) _exit(3);
         done += size_t(n);
     }
@@ -491,13 +197,134 @@ engine::Json summarise(const std::vector<engine::Json>& i_Games, const Simulatio
     _exit(status);
 }
 
+void drawProgress(int i_Done, int i_Total, double i_Seconds, const SimulationSettings& i_Settings) {
+    const int width = 30;
+    const int filled = i_Total > 0 ? i_Done * width / i_Total : width;
+    const double rate = i_Seconds > 0 ? i_Done / i_Seconds : 0;
+    const double left = rate > 0 ? (i_Total - i_Done) / rate : 0;
+    if (i_Settings.playerLines)
+        std::fprintf(stderr, "\r[%s%s] %d/%d players x %d days  %.1f player-days/s  %.0f s left ",
+                     std::string(size_t(filled), '#').c_str(), std::string(size_t(width - filled), '.').c_str(), i_Done, i_Total,
+                     i_Settings.days, rate * i_Settings.days, left);
+    else
+        std::fprintf(stderr, "\r[%s%s] %d/%d  %.0f games/s  %.0f s left ", std::string(size_t(filled), '#').c_str(),
+                     std::string(size_t(width - filled), '.').c_str(), i_Done, i_Total, rate, left);
+    std::fflush(stderr);
+}
+
+// --- --set: a changed copy of the configuration --------------------------------------------------
+
+// Remote values that take whole numbers (switches as 1 or 0).
+const std::vector<std::string>& remoteKeys() {
+    static const std::vector<std::string> k_Keys = {
+        "MaxContinueAmount",  "IsAdsEnabled",  "IsBannerEnabled",  "IsInterstitialEnabled", "IsRewardVideosEnabled",
+        "InterstitalSessionStartEnabled", "InterstitialLevelCompleteCounter", "InterstitialLevelFailedCounter",
+        "InterstitialMinLevel", "RewardVideoCoolDown", "InterstitialCoolDown", "IsRateUsEnabled"};
+    return k_Keys;
+}
+
+// The assets with the --set changes applied: a folder whose config/ holds the changed files and
+// links to everything else. Empty when nothing changes the files. Remote values go to io_Settings.
+std::string applySets(const std::vector<std::string>& i_Sets, SimulationSettings& io_Settings, std::string& o_Error) {
+    const fs::path shipped = fs::weakly_canonical(fs::exists("assets/config") ? fs::path("assets")
+                                                                               : fs::read_symlink("/proc/self/exe").parent_path() / "assets");
+    const char* files[] = {"GameConfig.json", "GameSettings.json"};
+    std::map<std::string, engine::Json> docs;
+    for (const char* f : files) {
+        auto text = readText(shipped / "config" / f);
+        engine::Json j = text ? engine::Json::parse(*text, nullptr, false) : engine::Json();
+        if (!j.is_object()) {
+            o_Error = "cannot read " + (shipped / "config" / f).string();
+            return {};
+        }
+        docs[f] = std::move(j);
+    }
+    bool changed = false;
+    for (const std::string& set : i_Sets) {
+        const std::string path = set.substr(0, set.find('='));
+        const std::string text = set.substr(set.find('=') + 1);
+        engine::Json value = engine::Json::parse(text, nullptr, false);
+        if (value.is_discarded()) value = text;
+        if (path.rfind("Remote.", 0) == 0) {
+            const std::string key = path.substr(7);
+            const auto& keys = remoteKeys();
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+                o_Error = "--set " + set + ": no remote value '" + key + "' that takes a whole number";
+                return {};
+            }
+            if (value.is_boolean()) value = value.get<bool>() ? 1 : 0;
+            if (!value.is_number_integer()) {
+                o_Error = "--set " + set + ": a remote value takes a whole number (a switch 1 or 0)";
+                return {};
+            }
+            io_Settings.storeValues.emplace_back(key, std::to_string(value.get<long long>()));
+            continue;
+        }
+        std::vector<std::string> parts;
+        for (size_t start = 0; start <= path.size();) {
+            const size_t dot = std::min(path.find('.', start), path.size());
+            parts.push_back(path.substr(start, dot - start));
+            start = dot + 1;
+        }
+        int found = 0;
+        for (auto& [name, doc] : docs) {
+            engine::Json* node = &doc;
+            for (size_t i = 0; node && i + 1 < parts.size(); ++i)
+                node = node->is_object() && node->contains(parts[i]) ? &(*node)[parts[i]] : nullptr;
+            if (!node || !node->is_object()) continue;
+            // A field the file leaves at its default may be set too; the loader below checks it exists.
+            if (!node->contains(parts.back()) && found > 0) continue;
+            if (node->contains(parts.back()) || parts.size() > 1) {
+                (*node)[parts.back()] = value;
+                ++found;
+                changed = true;
+                break;
+            }
+        }
+        if (found == 0) {
+            o_Error = "--set " + set + ": no configuration field '" + path + "' in GameConfig.json or GameSettings.json";
+            return {};
+        }
+    }
+    if (!changed) return {};
+    const std::string root = makeFolder("merge-sim-assets");
+    for (const auto& entry : fs::directory_iterator(shipped))
+        if (entry.path().filename() != "config") fs::create_directory_symlink(entry.path(), fs::path(root) / entry.path().filename());
+    fs::create_directory(fs::path(root) / "config");
+    for (const auto& entry : fs::directory_iterator(shipped / "config")) {
+        const std::string name = entry.path().filename().string();
+        if (docs.count(name)) std::ofstream(fs::path(root) / "config" / name) << docs[name].dump(2) << "\n";
+        else fs::create_symlink(entry.path(), fs::path(root) / "config" / name);
+    }
+    // The changed files must still load: a wrong name or a value out of range is refused now.
+    try {
+        std::vector<std::string> unknown;
+        VarnokSDKSlim::GameConfig config;
+        const std::string configPath = (fs::path(root) / "config" / "GameConfig.json").string();
+        engine::loadConfigFile(configPath, config, &unknown);
+        VarnokSDKSlim::CheckGameConfig(config, configPath);
+        VarnokSDKSlim::GameSettings settings;
+        engine::loadConfigFile((fs::path(root) / "config" / "GameSettings.json").string(), settings, &unknown);
+        if (!unknown.empty()) throw std::runtime_error("no configuration field '" + unknown.front() + "'");
+    } catch (const std::exception& e) {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+        o_Error = std::string("--set: ") + e.what();
+        return {};
+    }
+    return root;
+}
+
 }  // namespace
 
 uint64_t SimulatedGameSeed(uint64_t i_RunSeed, int i_Index) { return splitMix(splitMix(i_RunSeed) ^ uint64_t(i_Index)) >> 1; }
 
 engine::Json PlaySimulatedGame(const SimulationSettings& i_Settings, int i_Index) {
-    SimulatedGame game(i_Settings, i_Index);
-    return game.play(i_Index);
+    SimulationSettings single = i_Settings;
+    single.playerLines = false;
+    single.days = single.sessionsPerDay = single.gamesPerSession = 1;
+    const std::string text = playPlayer(single, i_Index);
+    return engine::Json::parse(text.substr(0, text.find('\n')));
 }
 
 int runSimulation(const Options& i_Options) {
@@ -506,12 +333,58 @@ int runSimulation(const Options& i_Options) {
     settings.seed = i_Options.seed.value_or(1);
     settings.failedVideos = i_Options.failedVideos;
     settings.buyBoosters = i_Options.buyBoosters;
-    const int total = i_Options.simulate;
+    settings.inProcess = i_Options.inProcess;
+    settings.playerLines = i_Options.players > 0;
+    settings.days = i_Options.days;
+    settings.sessionsPerDay = i_Options.sessionsPerDay;
+    settings.gamesPerSession = i_Options.sessionGames;
+    settings.forgetScreens = i_Options.forgetScreens;
+    for (const std::string& name : settings.forgetScreens) {
+        const auto& table = SimulatedScreenTable(false);
+        if (std::none_of(table.begin(), table.end(), [&](const ScreenRule& r) { return name == r.screen; })) {
+            std::cerr << "merge-game: --forget-screen: no screen '" << name << "' in the player's table\n";
+            return 2;
+        }
+    }
+    std::string error;
+    if (!i_Options.devCash.empty()) settings.devCash = parseDevCash(i_Options.devCash, error);
+    if (!i_Options.serviceConfig.empty()) {
+        auto text = readText(i_Options.serviceConfig);
+        engine::Json config = text ? engine::Json::parse(*text, nullptr, false) : engine::Json();
+        // The file may hold the whole answer of the service or only its "data".
+        if (config.is_object() && config.contains("data")) config = config["data"];
+        if (!config.is_object() || !config.contains("items") || !config.contains("pop_rules")) {
+            std::cerr << "merge-game: --service-config " << i_Options.serviceConfig
+                      << ": not a cash-out configuration (a JSON object with items and pop_rules)\n";
+            return 2;
+        }
+        if (settings.devCash) {
+            std::cerr << "merge-game: --service-config and --dev-cash both stand in for the cash-out service: give one of them\n";
+            return 2;
+        }
+        settings.serviceConfig = config.dump();
+    }
+    if (!i_Options.sets.empty()) {
+        settings.assetsRoot = applySets(i_Options.sets, settings, error);
+        if (!error.empty()) {
+            std::cerr << "merge-game: " << error << '\n';
+            return 2;
+        }
+    }
+    struct AssetsCleanup {
+        std::string root;
+        ~AssetsCleanup() {
+            std::error_code ignored;
+            if (!root.empty()) fs::remove_all(root, ignored);
+        }
+    } assetsCleanup{settings.assetsRoot};
+
+    const int total = settings.playerLines ? i_Options.players : i_Options.simulate;
     const int jobs = std::min(i_Options.jobs, total);
-    std::error_code error;
-    std::filesystem::create_directories(i_Options.out, error);
-    const std::string gamesPath = (std::filesystem::path(i_Options.out) / "games.jsonl").string();
-    const std::string summaryPath = (std::filesystem::path(i_Options.out) / "summary.json").string();
+    std::error_code fsError;
+    fs::create_directories(i_Options.out, fsError);
+    const fs::path outDir(i_Options.out);
+    const std::string gamesPath = (outDir / "games.jsonl").string();
     std::ofstream probe(gamesPath + ".part");
     if (!probe) {
         std::cerr << "merge-game: cannot write to the folder '" << i_Options.out << "'\n";
@@ -530,27 +403,72 @@ int runSimulation(const Options& i_Options) {
     };
     std::vector<Running> running;
     const bool terminal = isatty(STDERR_FILENO);
-    std::vector<engine::Json> games(static_cast<size_t>(total));
+    std::vector<std::string> results(static_cast<size_t>(total));
+    std::vector<bool> finishedOk(static_cast<size_t>(total), false);
     int next = 0, done = 0, failed = 0;
     auto lastDraw = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     std::vector<pollfd> polls;
+    // The lines of player or game index, from a worker (which exited cleanly or not) or from here.
+    auto take = [&](int index, std::string text, bool exitedOk) {
+        const engine::Json last = lastLine(text);
+        if (!exitedOk || text.empty() || last.is_discarded() || last.contains("error")) {
+            ++failed;
+            const std::string what = settings.playerLines ? "player " : "game ";
+            std::string reason = (last.is_object() && last.contains("error")) ? last["error"].get<std::string>() : "it stopped without a result";
+            std::cerr << "\nmerge-game: " << what << index << " did not finish: " << reason << '\n';
+        } else {
+            results[size_t(index)] = std::move(text);
+            finishedOk[size_t(index)] = true;
+            // A stuck game is named at once, with the screen it was stuck on.
+            std::istringstream lines(results[size_t(index)]);
+            for (std::string line; std::getline(lines, line);) {
+                if (line.find("\"stuck\":true") == std::string::npos) continue;
+                const engine::Json g = engine::Json::parse(line, nullptr, false);
+                if (!g.is_object() || !g.contains("stuckOn")) continue;
+                std::cerr << "\nmerge-game: stuck: " << (settings.playerLines ? "player " + std::to_string(index) + " day " +
+                                                                                      std::to_string(g.value("day", 0)) + " session " +
+                                                                                      std::to_string(g.value("session", 0))
+                                                                                : "game " + std::to_string(index))
+                          << " (seed " << g.value("seed", 0ull) << ") made no progress for " << settings.stuckSeconds
+                          << " s on " << g.value("stuckOn", std::string()) << '\n';
+            }
+        }
+    };
+    if (settings.inProcess) {
+        for (; next < total; ++next, ++done) {
+            std::string text;
+            bool ok = true;
+            try {
+                text = playPlayer(settings, next);
+            } catch (const std::exception& e) {
+                text = engine::Json{{"player", next}, {"error", e.what()}}.dump() + "\n";
+                ok = false;
+            }
+            take(next, std::move(text), ok);
+            const auto now = std::chrono::steady_clock::now();
+            if (terminal && (now - lastDraw > std::chrono::milliseconds(100) || done + 1 == total)) {
+                drawProgress(done + 1, total, std::chrono::duration<double>(now - start).count(), settings);
+                lastDraw = now;
+            }
+        }
+    }
     std::fflush(nullptr);
     while (next < total || !running.empty()) {
         while (next < total && int(running.size()) < jobs) {
             int pipeFds[2];
             if (pipe(pipeFds) != 0) {
-                std::cerr << "merge-game: cannot start a simulated game\n";
+                std::cerr << "merge-game: cannot start a simulated player\n";
                 return 1;
             }
             const pid_t pid = fork();
             if (pid < 0) {
-                std::cerr << "merge-game: cannot start a simulated game\n";
+                std::cerr << "merge-game: cannot start a simulated player\n";
                 return 1;
             }
             if (pid == 0) {
                 for (const Running& r : running) close(r.fd);
                 close(pipeFds[0]);
-                playInChild(settings, next, pipeFds[1]);
+                playerInChild(settings, next, pipeFds[1]);
             }
             close(pipeFds[1]);
             running.push_back({pid, pipeFds[0], next, {}});
@@ -571,52 +489,67 @@ int runSimulation(const Options& i_Options) {
             close(r.fd);
             int status = 0;
             waitpid(r.pid, &status, 0);
-            engine::Json game = engine::Json::parse(r.text, nullptr, false);
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || game.is_discarded() || game.contains("error")) {
-                ++failed;
-                std::string reason = game.is_discarded() ? "it stopped without a result" : game.value("error", "it stopped");
-                std::cerr << "\nmerge-game: game " << r.index << " did not finish: " << reason << '\n';
-            } else {
-                games[size_t(r.index)] = std::move(game);
-            }
+            take(r.index, std::move(r.text), WIFEXITED(status) && WEXITSTATUS(status) == 0);
             ++done;
             running.erase(running.begin() + std::ptrdiff_t(i));
         }
         const auto now = std::chrono::steady_clock::now();
         if (terminal && (now - lastDraw > std::chrono::milliseconds(100) || done == total)) {
-            drawProgress(done, total, std::chrono::duration<double>(now - start).count());
+            drawProgress(done, total, std::chrono::duration<double>(now - start).count(), settings);
             lastDraw = now;
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (terminal) std::fprintf(stderr, "\n");
 
-    std::vector<engine::Json> finished;
+    std::vector<engine::Json> games, players;
     {
         std::ofstream out(gamesPath + ".part");
+        std::ofstream playersOut;
+        if (settings.playerLines) playersOut.open((outDir / "players.jsonl.part").string());
         for (int i = 0; i < total; ++i) {
-            if (games[size_t(i)].is_null()) continue;
-            // Timing is left out of the lines so that they are the same for any --jobs.
-            out << games[size_t(i)].dump() << '\n';
-            finished.push_back(games[size_t(i)]);
+            if (!finishedOk[size_t(i)]) continue;
+            std::istringstream lines(results[size_t(i)]);
+            for (std::string line; std::getline(lines, line);) {
+                engine::Json j = engine::Json::parse(line, nullptr, false);
+                if (!j.is_object()) continue;
+                // Timing is left out of the lines so that they are the same for any --jobs.
+                if (j.contains("days")) {
+                    playersOut << line << '\n';
+                    players.push_back(std::move(j));
+                } else {
+                    out << line << '\n';
+                    games.push_back(std::move(j));
+                }
+            }
         }
     }
-    std::filesystem::rename(gamesPath + ".part", gamesPath, error);
-    const engine::Json summary = summarise(finished, settings, seconds);
+    fs::rename(gamesPath + ".part", gamesPath, fsError);
+    if (settings.playerLines) fs::rename(outDir / "players.jsonl.part", outDir / "players.jsonl", fsError);
+    ReportSettings report;
+    report.policy = settings.policy;
+    report.seed = settings.seed;
+    report.failedVideos = settings.failedVideos;
+    report.buyBoosters = settings.buyBoosters;
+    report.days = settings.days;
+    report.sessionsPerDay = settings.sessionsPerDay;
+    report.ecpmRewarded = i_Options.ecpmRewarded;
+    report.ecpmInterstitial = i_Options.ecpmInterstitial;
+    report.ecpmBanner = i_Options.ecpmBanner;
+    report.sets = i_Options.sets;
+    const engine::Json summary = settings.playerLines ? SummarisePlayers(players, games, report, seconds) : SummariseGames(games, report, seconds);
     {
-        std::ofstream out(summaryPath + ".part");
+        std::ofstream out((outDir / "summary.json.part").string());
         out << summary.dump(2) << '\n';
     }
-    std::filesystem::rename(summaryPath + ".part", summaryPath, error);
-    std::cout << "Played " << finished.size() << " of " << total << " games (" << settings.policy << ") in " << summary["seconds"]
-              << " s, " << summary["gamesPerSecond"] << " games/s\n"
-              << "  score: mean " << summary["meanScore"] << ", median " << summary["medianScore"] << "\n"
-              << "  highest number: mean " << summary["meanHighest"] << "; levels completed: mean " << summary["meanLevels"] << "\n"
-              << "  coins earned " << summary["meanCoinsEarned"] << ", spent " << summary["meanCoinsSpent"]
-              << " a game; revived in " << summary["revivedShare"] << " of games\n"
-              << "  games.jsonl and summary.json are in " << i_Options.out << "\n";
-    if (failed > 0 || int(finished.size()) != total) {
-        std::cerr << "merge-game: " << (total - int(finished.size())) << " games did not finish\n";
+    fs::rename(outDir / "summary.json.part", outDir / "summary.json", fsError);
+    std::cout << (settings.playerLines ? DesignerTable(summary) : GamesText(summary)) << "  games.jsonl"
+              << (settings.playerLines ? ", players.jsonl" : "") << " and summary.json are in " << i_Options.out << "\n";
+    const int stuck = summary.value("stuck", 0);
+    if (stuck > 0) std::cerr << "merge-game: " << stuck << " games were stuck (see above)\n";
+    const int finished = int(std::count(finishedOk.begin(), finishedOk.end(), true));
+    if (failed > 0 || finished != total) {
+        std::cerr << "merge-game: " << (total - finished) << (settings.playerLines ? " players" : " games") << " did not finish\n";
         return 1;
     }
     return 0;

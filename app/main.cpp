@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->ledger) return app::printLedger(*options);
-    if (options->simulate > 0) return app::runSimulation(*options);
+    if (!options->compare.empty()) return app::runCompare(*options);
+    if (options->simulate > 0 || options->players > 0) return app::runSimulation(*options);
     options->fastExit = true;
     return options->headless ? app::runHeadless(*options) : app::runDesktop(*options);
 }

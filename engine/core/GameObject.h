@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -14,6 +15,8 @@ namespace engine {
 
 class Component;
 class Scene;
+template <class T>
+T* componentCast(Component* i_Component);
 
 class GameObject final : public Object {
 public:
@@ -44,13 +47,13 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<A>(i_Args)...);
         T* raw = owned.get();
-        attach(std::move(owned));
+        attach(std::move(owned), typeid(T));
         return raw;
     }
     template <class T>
     T* getComponent() const {
         for (auto& c : m_Components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !t->isDestroyed()) return t;
+            if (auto* t = componentCast<T>(c.get()); t && !t->isDestroyed()) return t;
         return nullptr;
     }
     template <class T>
@@ -71,7 +74,7 @@ public:
 private:
     friend class Scene;
     friend class Component;
-    void attach(std::unique_ptr<Component> i_Component);
+    void attach(std::unique_ptr<Component> i_Component, const std::type_info& i_Type);
     void detachFromParent();
 
     Scene& m_Scene;
@@ -79,6 +82,7 @@ private:
     GameObject* m_Parent = nullptr;
     bool m_ActiveSelf = true;
     std::vector<std::unique_ptr<Component>> m_Components;
+    size_t m_ObjectIndex = 0;  // where the scene keeps it
     // activeInHierarchy is asked many times a frame and changes rarely: the answer is kept until
     // any object's active flag, parent or destruction changes the hierarchy version.
     static inline uint64_t s_HierarchyVersion = 1;

@@ -1,6 +1,8 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -12,6 +14,22 @@ Scene* s_Current = nullptr;
 }
 
 // ---------------------------------------------------------------------------------- GameObject
+
+namespace {
+// Per class a component was made as: the answers to "is it a T" by query id.
+std::vector<int8_t>& typeAnswers(const std::type_info& i_Type) {
+    // Kept for the whole run: components may still ask while the last scene goes at exit.
+    static auto* s_Answers = new std::unordered_map<std::type_index, std::unique_ptr<std::vector<int8_t>>>();
+    auto& slot = (*s_Answers)[std::type_index(i_Type)];
+    if (!slot) slot = std::make_unique<std::vector<int8_t>>();
+    return *slot;
+}
+}  // namespace
+
+size_t ComponentTypeQueries::next() {
+    static size_t s_Next = 0;
+    return s_Next++;
+}
 
 GameObject::GameObject(Scene& i_Scene, std::string i_Name) : name(std::move(i_Name)), m_Scene(i_Scene), m_Transform(*this) {}
 
@@ -40,6 +58,7 @@ void GameObject::detachFromParent() {
     if (it != list.end()) list.erase(it);
     m_Parent = nullptr;
     ++GameObject::s_HierarchyVersion;
+    m_Transform.moved();
 }
 
 void GameObject::setParent(GameObject* i_Parent, bool i_WorldPositionStays) {
@@ -56,6 +75,7 @@ void GameObject::setParent(GameObject* i_Parent, bool i_WorldPositionStays) {
     m_Parent = i_Parent;
     ++s_HierarchyVersion;
     (i_Parent ? i_Parent->m_Transform.m_Children : m_Scene.m_Roots).push_back(this);
+    m_Transform.moved();
     if (i_WorldPositionStays) {
         m_Transform.setPosition(worldPos);
         m_Transform.setRotation(worldRot);
@@ -66,9 +86,11 @@ void GameObject::setParent(GameObject* i_Parent, bool i_WorldPositionStays) {
     if (!m_Destroyed) m_Scene.refreshActivity(this);
 }
 
-void GameObject::attach(std::unique_ptr<Component> i_Component) {
+void GameObject::attach(std::unique_ptr<Component> i_Component, const std::type_info& i_Type) {
     Component* c = i_Component.get();
     c->m_GameObject = this;
+    c->m_ExactType = &i_Type;
+    c->m_TypeAnswers = &typeAnswers(i_Type);
     m_Components.push_back(std::move(i_Component));
     m_Scene.onAttached(c);
 }
@@ -119,6 +141,8 @@ Scene::~Scene() {
         if (t->handle) Routine::destroyChain(std::exchange(t->handle, {}));
     m_Tasks.clear();
     m_Objects.clear();
+    m_Services.clear();
+    while (!m_OwnedServices.empty()) m_OwnedServices.pop_back();
     if (s_Current == this) s_Current = m_PreviousCurrent;
 }
 
@@ -128,6 +152,7 @@ bool Scene::hasCurrent() { return s_Current != nullptr; }
 GameObject* Scene::createObject(const std::string& i_Name, GameObject* i_Parent) {
     auto owned = std::make_unique<GameObject>(*this, i_Name);
     GameObject* g = owned.get();
+    g->m_ObjectIndex = m_Objects.size();
     m_Objects.push_back(std::move(owned));
     if (i_Parent && !i_Parent->isDestroyed()) {
         g->m_Parent = i_Parent;
@@ -155,8 +180,10 @@ void Scene::endLoad() {
 
 void Scene::onAttached(Component* i_Component) {
     i_Component->m_Sequence = m_NextSequence++;
+    i_Component->m_PendingIndex = static_cast<uint32_t>(m_PendingComponents.size());
     m_PendingComponents.push_back(i_Component);
     if (m_Loading) {
+        i_Component->m_LoadIndex = static_cast<uint32_t>(m_LoadQueue.size());
         m_LoadQueue.push_back(i_Component);
         return;
     }
@@ -194,6 +221,7 @@ void Scene::refreshActivity(GameObject* i_Object) {
             c->m_Connections.clear();
         }
     }
+    for (Component* c : comps) syncLists(c);
     auto children = i_Object->m_Transform.m_Children;
     for (GameObject* child : children)
         if (!child->isDestroyed() && child->m_ActiveSelf) refreshActivity(child);
@@ -205,6 +233,7 @@ void Scene::markDestroyed(GameObject* i_Object) {
     for (auto& c : i_Object->m_Components) {
         c->m_Destroyed = true;
         stopRoutinesOf(c.get());
+        syncLists(c.get());
     }
     for (GameObject* child : i_Object->m_Transform.m_Children) markDestroyed(child);
 }
@@ -220,6 +249,7 @@ void Scene::destroy(Component* i_Component) {
     if (!i_Component || i_Component->isDestroyed()) return;
     i_Component->m_Destroyed = true;
     stopRoutinesOf(i_Component);
+    syncLists(i_Component);
     m_ComponentDestroyQueue.push_back(i_Component);
 }
 
@@ -232,13 +262,14 @@ void collectSubtree(GameObject* g, std::vector<GameObject*>& out) {
 
 void Scene::flushDestroyed() {
     auto forget = [this](Component* c) {
-        for (auto& p : m_Components)
-            if (p == c) p = nullptr;
-        for (auto& p : m_PendingComponents)
-            if (p == c) p = nullptr;
-        for (auto& p : m_LoadQueue)
-            if (p == c) p = nullptr;
-        m_ComponentsDirty = true;
+        if (c->m_Merged) m_Components.remove(c);
+        if (c->m_InStart) m_StartList.remove(c);
+        if (c->m_InUpdate) m_UpdateList.remove(c);
+        if (c->m_InLate) m_LateList.remove(c);
+        c->m_InStart = c->m_InUpdate = c->m_InLate = false;
+        if (c->m_PendingIndex < m_PendingComponents.size() && m_PendingComponents[c->m_PendingIndex] == c)
+            m_PendingComponents[c->m_PendingIndex] = nullptr;
+        if (c->m_LoadIndex < m_LoadQueue.size() && m_LoadQueue[c->m_LoadIndex] == c) m_LoadQueue[c->m_LoadIndex] = nullptr;
     };
     auto finish = [](Component* c) {
         if (c->m_EnabledCalled) {
@@ -267,29 +298,133 @@ void Scene::flushDestroyed() {
                 for (auto& c : g->m_Components) finish(c.get());
             for (GameObject* g : subtree)
                 for (auto& c : g->m_Components) forget(c.get());
-            std::vector<GameObject*> toDelete(subtree.rbegin(), subtree.rend());
-            for (GameObject* g : toDelete) {
-                auto it = std::find_if(m_Objects.begin(), m_Objects.end(), [g](auto& p) { return p.get() == g; });
-                if (it != m_Objects.end()) {
-                    std::swap(*it, m_Objects.back());
-                    m_Objects.pop_back();
+            for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+                const size_t index = (*it)->m_ObjectIndex;
+                if (index >= m_Objects.size() || m_Objects[index].get() != *it) continue;
+                if (index + 1 != m_Objects.size()) {
+                    std::swap(m_Objects[index], m_Objects.back());
+                    m_Objects[index]->m_ObjectIndex = index;
                 }
+                m_Objects.pop_back();
             }
         }
     }
 }
 
-void Scene::mergePending() {
-    if (m_PendingComponents.empty() && !m_ComponentsDirty) return;
-    for (Component* c : m_PendingComponents)
-        if (c) m_Components.push_back(c);
-    m_PendingComponents.clear();
-    std::erase(m_Components, nullptr);
-    std::stable_sort(m_Components.begin(), m_Components.end(), [](Component* a, Component* b) {
-        if (a->startupPriority() != b->startupPriority()) return a->startupPriority() < b->startupPriority();
-        return a->m_Sequence < b->m_Sequence;
+// ------------------------------------------------------------------------------ Component lists
+
+size_t Scene::ComponentList::find(const Component* i_Component) const {
+    const int priority = i_Component->m_Priority;
+    const uint64_t sequence = i_Component->m_Sequence;
+    auto it = std::partition_point(entries.begin(), entries.end(), [&](const ListEntry& e) {
+        return e.priority < priority || (e.priority == priority && e.sequence < sequence);
     });
-    m_ComponentsDirty = false;
+    return static_cast<size_t>(it - entries.begin());
+}
+
+void Scene::ComponentList::insert(Component* i_Component) {
+    const size_t at = find(i_Component);
+    if (at < entries.size() && entries[at].sequence == i_Component->m_Sequence) {
+        // Its old place, left as a hole.
+        if (!entries[at].component) --holes;
+        entries[at].component = i_Component;
+        return;
+    }
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), ListEntry{i_Component->m_Priority, i_Component->m_Sequence, i_Component});
+    if (cursor != k_NotRunning && at <= cursor) ++cursor;
+}
+
+void Scene::ComponentList::remove(Component* i_Component) {
+    const size_t at = find(i_Component);
+    if (at < entries.size() && entries[at].component == i_Component) {
+        entries[at].component = nullptr;
+        ++holes;
+    }
+}
+
+void Scene::ComponentList::mergeSorted(std::vector<ListEntry>& io_Added) {
+    if (io_Added.empty()) return;
+    if (holes > 0) {
+        std::erase_if(entries, [](const ListEntry& e) { return e.component == nullptr; });
+        holes = 0;
+    }
+    // From the back, in place: new components mostly belong near the end, so only the few
+    // entries after them move.
+    auto after = [](const ListEntry& a, const ListEntry& b) {
+        return a.priority > b.priority || (a.priority == b.priority && a.sequence > b.sequence);
+    };
+    size_t old = entries.size();
+    size_t added = io_Added.size();
+    entries.resize(old + added);
+    size_t write = old + added;
+    while (added > 0) {
+        if (old > 0 && after(entries[old - 1], io_Added[added - 1]))
+            entries[--write] = entries[--old];
+        else
+            entries[--write] = io_Added[--added];
+    }
+}
+
+void Scene::ComponentList::compact() {
+    if (cursor != k_NotRunning || holes == 0 || holes * 4 < entries.size()) return;
+    std::erase_if(entries, [](const ListEntry& e) { return e.component == nullptr; });
+    holes = 0;
+}
+
+void Scene::syncLists(Component* c) {
+    const bool live = c->m_Merged && !c->isDestroyed() && c->isActiveAndEnabled();
+    const bool wantStart = live && !c->m_Started;
+    const bool wantUpdate = live && c->m_Started && !c->m_NoUpdate;
+    const bool wantLate = live && c->m_Started && !c->m_NoLateUpdate;
+    auto sync = [c](ComponentList& io_List, bool& io_In, bool i_Want) {
+        if (io_In == i_Want) return;
+        io_In = i_Want;
+        if (i_Want)
+            io_List.insert(c);
+        else
+            io_List.remove(c);
+    };
+    sync(m_StartList, c->m_InStart, wantStart);
+    sync(m_UpdateList, c->m_InUpdate, wantUpdate);
+    sync(m_LateList, c->m_InLate, wantLate);
+}
+
+void Scene::mergePending() {
+    if (m_PendingComponents.empty()) {
+        m_Components.compact();
+        return;
+    }
+    // Only the new components are sorted; they are then merged into the lists in one pass each.
+    std::vector<ListEntry> added;
+    added.reserve(m_PendingComponents.size());
+    for (Component* c : m_PendingComponents)
+        if (c) {
+            c->m_Priority = c->startupPriority();
+            c->m_Merged = true;
+            added.push_back({c->m_Priority, c->m_Sequence, c});
+        }
+    m_PendingComponents.clear();
+    std::stable_sort(added.begin(), added.end(), [](const ListEntry& a, const ListEntry& b) { return a.priority < b.priority; });
+    std::vector<ListEntry> starting;
+    for (const ListEntry& e : added) {
+        Component* c = e.component;
+        if (!c->isDestroyed() && c->isActiveAndEnabled() && !c->m_Started) {
+            c->m_InStart = true;
+            starting.push_back(e);
+        } else {
+            syncLists(c);
+        }
+    }
+    m_Components.mergeSorted(added);
+    m_StartList.mergeSorted(starting);
+}
+
+template <class F>
+void Scene::runList(ComponentList& io_List, F&& i_Step) {
+    for (io_List.cursor = 0; io_List.cursor < io_List.entries.size(); ++io_List.cursor)
+        if (Component* c = io_List.entries[io_List.cursor].component) i_Step(c);
+    io_List.cursor = ComponentList::k_NotRunning;
+    io_List.compact();
 }
 
 void Scene::addPhaseHandler(eFramePhase i_Phase, std::function<void()> i_Handler) {
@@ -305,23 +440,24 @@ void Scene::frame(double i_RealSeconds) {
     };
     runPhase(eFramePhase::Physics);
     runPhase(eFramePhase::Input);
-    for (size_t i = 0; i < m_Components.size(); ++i) {
-        Component* c = m_Components[i];
-        if (c && !c->m_Started && c->isActiveAndEnabled()) {
-            c->m_Started = true;
-            c->start();
-        }
-    }
-    for (size_t i = 0; i < m_Components.size(); ++i) {
-        Component* c = m_Components[i];
-        if (c && c->m_Started && c->isActiveAndEnabled()) c->update();
-    }
+    runList(m_StartList, [this](Component* c) {
+        if (c->m_Started || !c->isActiveAndEnabled()) return;
+        c->m_Started = true;
+        syncLists(c);
+        c->start();
+    });
+    runList(m_UpdateList, [this](Component* c) {
+        if (!c->m_Started || !c->isActiveAndEnabled()) return;
+        c->update();
+        if (c->m_NoUpdate) syncLists(c);
+    });
     runRoutines();
     runPhase(eFramePhase::Tweens);
-    for (size_t i = 0; i < m_Components.size(); ++i) {
-        Component* c = m_Components[i];
-        if (c && c->m_Started && c->isActiveAndEnabled()) c->lateUpdate();
-    }
+    runList(m_LateList, [this](Component* c) {
+        if (!c->m_Started || !c->isActiveAndEnabled()) return;
+        c->lateUpdate();
+        if (c->m_NoLateUpdate) syncLists(c);
+    });
     runPhase(eFramePhase::Draw);
     runPhase(eFramePhase::EndOfFrame);
     flushDestroyed();
@@ -329,8 +465,8 @@ void Scene::frame(double i_RealSeconds) {
 
 void Scene::quit() {
     mergePending();
-    for (size_t i = 0; i < m_Components.size(); ++i)
-        if (Component* c = m_Components[i]; c && !c->isDestroyed() && c->m_Awoken) c->onApplicationQuit();
+    for (size_t i = 0; i < m_Components.entries.size(); ++i)
+        if (Component* c = m_Components.entries[i].component; c && !c->isDestroyed() && c->m_Awoken) c->onApplicationQuit();
 }
 
 GameObject* Scene::findRoot(const std::string& i_Name) const {
@@ -355,6 +491,7 @@ RoutineHandle Scene::startRoutine(Routine i_Routine, Component* i_Owner) {
         Routine::destroyChain(h);
         return {};
     }
+    if (i_Owner) i_Owner->m_HasRoutines = true;
     auto task = std::make_unique<Task>(Task{m_NextTaskId++, h, Ref<Component>(i_Owner), i_Owner, i_Owner != nullptr});
     Task* t = task.get();
     m_Tasks.push_back(std::move(task));
@@ -384,6 +521,7 @@ void Scene::stopRoutine(RoutineHandle i_Handle) {
 }
 
 void Scene::stopRoutinesOf(const Component* i_Owner) {
+    if (i_Owner && !i_Owner->m_HasRoutines) return;
     for (auto& t : m_Tasks)
         if (!t->stopped && t->hasOwner && t->ownerPtr == i_Owner) destroyTask(*t);
 }

@@ -7,7 +7,11 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -55,12 +59,12 @@ public:
 
     template <class T>
     T* findObjectOfType(bool i_IncludeInactive = false) const {
-        for (auto* c : m_Components)
-            if (c && !c->isDestroyed())
-                if (auto* t = dynamic_cast<T*>(c); t && (i_IncludeInactive || c->gameObject().activeInHierarchy())) return t;
+        for (const auto& e : m_Components.entries)
+            if (Component* c = e.component; c && !c->isDestroyed())
+                if (auto* t = componentCast<T>(c); t && (i_IncludeInactive || c->gameObject().activeInHierarchy())) return t;
         for (auto* c : m_PendingComponents)
             if (c && !c->isDestroyed())
-                if (auto* t = dynamic_cast<T*>(c); t && (i_IncludeInactive || c->gameObject().activeInHierarchy())) return t;
+                if (auto* t = componentCast<T>(c); t && (i_IncludeInactive || c->gameObject().activeInHierarchy())) return t;
         return nullptr;
     }
     // Root-level object by name.
@@ -68,6 +72,48 @@ public:
     // Any object by name, depth-first over the roots.
     GameObject* find(const std::string& i_Name) const;
     const std::vector<GameObject*>& roots() const { return m_Roots; }
+
+    // Services: the single instances this scene's game reaches by type (managers, records,
+    // state shared between screens), registered by whoever composes the scene, in start-up order.
+    // A registered service is the scene's until it is removed or the scene ends; an owned one is
+    // deleted with the scene, after every object, in the reverse order of its making.
+    template <class T>
+    void addService(T* i_Service) {
+        m_Services[std::type_index(typeid(T))] = i_Service;
+    }
+    // Forgets the service of type T if it is i_Service.
+    template <class T>
+    void removeService(const T* i_Service) {
+        auto it = m_Services.find(std::type_index(typeid(T)));
+        if (it != m_Services.end() && it->second == i_Service) m_Services.erase(it);
+    }
+    // The service of type T, or nullptr.
+    template <class T>
+    T* findService() const {
+        auto it = m_Services.find(std::type_index(typeid(T)));
+        return it == m_Services.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    // The service of type T; throws std::logic_error naming the type when there is none.
+    template <class T>
+    T& service() const {
+        if (T* t = findService<T>()) return *t;
+        throw std::logic_error(std::string("the scene has no service ") + typeid(T).name());
+    }
+    // The owned service of type T, made (default-constructed) on first use.
+    template <class T>
+    T& ownedService() {
+        if (T* t = findService<T>()) return *t;
+        return emplaceService<T>();
+    }
+    // Makes an owned service of type T in place of any registered one.
+    template <class T, class... A>
+    T& emplaceService(A&&... i_Args) {
+        auto owned = std::make_shared<T>(std::forward<A>(i_Args)...);
+        T* t = owned.get();
+        m_OwnedServices.push_back(std::move(owned));
+        addService<T>(t);
+        return *t;
+    }
 
     // Routine scheduling (components call this through startRoutine).
     RoutineHandle startRoutine(Routine i_Routine, Component* i_Owner);
@@ -89,7 +135,26 @@ private:
         bool stopped = false;
     };
 
-    void registerComponent(Component* i_Component);
+    // Components in priority order (start-up priority, then creation order). A removed one leaves
+    // a hole that is found again by its key and closed up between passes; one added while a
+    // pass runs moves the pass's cursor, so the pass neither repeats nor skips anyone.
+    struct ListEntry {
+        int priority;
+        uint64_t sequence;
+        Component* component;
+    };
+    struct ComponentList {
+        std::vector<ListEntry> entries;
+        size_t holes = 0;
+        size_t cursor = k_NotRunning;
+        static constexpr size_t k_NotRunning = ~size_t{0};
+        size_t find(const Component* i_Component) const;
+        void insert(Component* i_Component);
+        void remove(Component* i_Component);
+        void mergeSorted(std::vector<ListEntry>& io_Added);
+        void compact();
+    };
+
     void onAttached(Component* i_Component);
     void activate(Component* i_Component);
     void refreshActivity(GameObject* i_Object);
@@ -97,11 +162,19 @@ private:
     void runRoutines();
     void mergePending();
     void destroyTask(Task& io_Task);
+    // Puts the component into (or takes it out of) the start, update and late-update lists as
+    // its state now asks.
+    void syncLists(Component* i_Component);
+    template <class F>
+    void runList(ComponentList& io_List, F&& i_Step);
 
     std::vector<std::unique_ptr<GameObject>> m_Objects;
     std::vector<GameObject*> m_Roots;
-    std::vector<Component*> m_Components;         // priority order; null where removed
-    std::vector<Component*> m_PendingComponents;  // created since the last merge
+    ComponentList m_Components;                   // every merged component
+    ComponentList m_StartList;                    // active ones not started yet
+    ComponentList m_UpdateList;                   // active started ones with an update step
+    ComponentList m_LateList;                     // active started ones with a late-update step
+    std::vector<Component*> m_PendingComponents;  // created since the last merge; null where removed
     std::vector<Component*> m_LoadQueue;
     std::vector<GameObject*> m_DestroyQueue;
     std::vector<Component*> m_ComponentDestroyQueue;
@@ -111,8 +184,9 @@ private:
     uint64_t m_NextSequence = 1;
     Task* m_RunningTask = nullptr;
     bool m_Loading = false;
-    bool m_ComponentsDirty = false;
     Scene* m_PreviousCurrent = nullptr;
+    std::unordered_map<std::type_index, void*> m_Services;
+    std::vector<std::shared_ptr<void>> m_OwnedServices;
 };
 
 // Shorthands for the current scene.

@@ -43,7 +43,7 @@ void DrawList::visit(GameObject& i_Object, const Context& i_Parent) {
     const bool seen = ctx.layer || m_Camera;
     const Affine2 toPixel = ctx.layer ? ctx.layer->canvasToPixel * ctx.matrix : m_WorldToPixel * ctx.matrix;
     for (auto& c : i_Object.components()) {
-        auto* region = dynamic_cast<ClipRegion*>(c.get());
+        auto* region = componentCast<ClipRegion>(c.get());
         if (!seen || !region || !region->isActiveAndEnabled()) continue;
         Rect bounds = region->pixelBounds(toPixel);
         if (ctx.clip >= 0) bounds = intersectRects(bounds, m_Clips[size_t(ctx.clip)]);
@@ -51,13 +51,13 @@ void DrawList::visit(GameObject& i_Object, const Context& i_Parent) {
         m_Clips.push_back(bounds);
     }
     for (auto& c : i_Object.components()) {
-        if (auto* group = dynamic_cast<Group*>(c.get()); group && group->isActiveAndEnabled()) {
+        if (auto* group = componentCast<Group>(c.get()); group && group->isActiveAndEnabled()) {
             ctx.alpha *= group->alpha();
             ctx.blocksRaycasts = ctx.blocksRaycasts && group->blocksRaycasts;
         }
     }
     for (auto& c : i_Object.components()) {
-        auto* r = dynamic_cast<Renderable*>(c.get());
+        auto* r = componentCast<Renderable>(c.get());
         if (!r || !r->isActiveAndEnabled()) continue;
         if (ctx.layer) {
             ctx.layer->items.push_back({r, toPixel, ctx.alpha, ctx.blocksRaycasts, ctx.clip});

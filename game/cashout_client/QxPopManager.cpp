@@ -45,7 +45,13 @@ CostTotalCashRule::CostTotalCashRule(const CashRule& i_Rule, QxPopContext i_Cont
         if (parts.size() < 3) continue;
         auto a = parseDollars(parts[0]), b = parseDollars(parts[1]), c = parseDollars(parts[2]);
         if (!a || !b || !c) continue;
-        param.push_back({toCents(*a), toCents(*b), toCents(*c)});
+        const CostTotalParam bracket{toCents(*a), toCents(*b), toCents(*c)};
+        // A bracket that draws nothing above 0 could only offer nothing or take money away.
+        if (bracket.randMax <= 0 || bracket.randMin < 0) {
+            QxLog::Log("cash rule bracket '" + text + "' draws no amount above 0; it is left out");
+            continue;
+        }
+        param.push_back(bracket);
     }
 }
 
@@ -125,7 +131,10 @@ CanShowResult QxPopManager::CanShow(const std::string& i_EventName) {
         if (std::string reason = limit->CanShow(); !reason.empty()) return CanShowResult::Fail(reason);
     if (!cashRuleManager) return CanShowResult::Fail("no cash rule to draw an amount");
     const int value = cashRuleManager->GetNextValue();
-    return EventCanShow(i_EventName, value);
+    CanShowResult result = EventCanShow(i_EventName, value);
+    // Whatever the rules drew, an amount of 0 or less is never offered.
+    if (result.canShow && result.value <= 0) return CanShowResult::Fail("amount " + std::to_string(result.value) + " is not above 0");
+    return result;
 }
 
 CanShowResult QxPopManager::EventCanShow(const std::string& i_EventName, int i_Value) {

@@ -232,6 +232,8 @@ void QxSdk::LoadConfigFinish(std::optional<QxConfig> i_Config, const std::string
     qxPopManager = std::make_unique<QxPopManager>(*qxConfig, std::move(context));
     qxStatus = QxStatus::QX_OPEN;
     QxLog::Trace("QxStatus", {{"status", "QX_OPEN"}});
+    // A request whose answer was lost in an earlier run is asked again; its answer settles it.
+    qxCallbackManager->ResendHeldReview();
     if (openQxSuccess) openQxSuccess(*qxConfig);
     const auto all = achievementManager.GetAllAchievement();
     std::string archieves;
@@ -378,21 +380,59 @@ void QxCallbackManager::SendReview(engine::Component*, const std::string& i_Emai
         if (i_Fail) i_Fail(0, "a request is already under way");
         return;
     }
-    m_Pending = true;
+    auto& a = qxSdk->Achievements();
+    std::string body;
+    if (a.HasHeldReview()) {
+        // An earlier request's answer never came: that request goes again, unchanged, and its
+        // answer settles the held amount. No second request is made for the same balance.
+        body = a.HeldReviewBody();
+        QxLog::Trace("QxReview", {{"step", "resent"}, {"held", a.GetHeldCash()}});
+    } else {
+        if (i_Item.value <= 0) {
+            QxLog::Trace("QxReview", {{"step", "refused"}, {"reason", "the item has no value"}});
+            if (i_Fail) i_Fail(0, "the item has no value");
+            return;
+        }
+        if (i_Item.value > a.GetSpendableCash()) {
+            QxLog::Trace("QxReview", {{"step", "refused"}, {"reason", "the balance is below the item"}});
+            if (i_Fail) i_Fail(0, "the balance is below the item's value");
+            return;
+        }
+        body = QxWire::Dump(QxWire::ReviewRequest(qxSdk->Info(), qxSdk->Device(), a.GetCash(), i_Account, i_Email, i_Item, qxSdk->ConfigVersion(),
+                                                  a.GetAllAchievement()));
+        // Held before it leaves: whatever becomes of the answer, the amount is not spent twice.
+        a.HoldReview(i_Item.value, body);
+        a.Save();
+        QxLog::Trace("QxReview", {{"step", "sent"}, {"item", i_Item.name}, {"value", i_Item.value}});
+    }
     uiSuccess = std::move(i_Success);
     uiFail = std::move(i_Fail);
     reviewItem = i_Item;
+    sendHeld(body);
+}
+
+void QxCallbackManager::ResendHeldReview() {
     auto& a = qxSdk->Achievements();
-    const ordered_json body = QxWire::ReviewRequest(qxSdk->Info(), qxSdk->Device(), a.GetCash(), i_Account, i_Email, i_Item,
-                                                    qxSdk->ConfigVersion(), a.GetAllAchievement());
-    QxLog::Log(qxSdk->Endpoint(QxSdk::k_ReviewPath) + " : " + QxWire::Dump(QxWire::MaskedReview(body)));
-    QxLog::Trace("QxReview", {{"step", "sent"}, {"item", i_Item.name}, {"value", i_Item.value}});
-    qxSdk->Post(QxSdk::k_ReviewPath, QxWire::Dump(body), [this](const QxAnswer& i_Answer) {
+    if (m_Pending || !a.HasHeldReview()) return;
+    QxLog::Trace("QxReview", {{"step", "resent"}, {"held", a.GetHeldCash()}});
+    uiSuccess = nullptr;
+    uiFail = nullptr;
+    sendHeld(a.HeldReviewBody());
+}
+
+void QxCallbackManager::sendHeld(const std::string& i_Body) {
+    m_Pending = true;
+    if (auto parsed = QxWire::ParseObject(i_Body)) {
+        QxLog::Log(qxSdk->Endpoint(QxSdk::k_ReviewPath) + " : " + QxWire::Dump(QxWire::MaskedReview(nlohmann::ordered_json(*parsed))));
+    }
+    qxSdk->Post(QxSdk::k_ReviewPath, i_Body, [this](const QxAnswer& i_Answer) {
         m_Pending = false;
         ReviewSuccess success = std::move(uiSuccess);
         ReviewFail fail = std::move(uiFail);
+        auto& a = qxSdk->Achievements();
         if (!i_Answer.error.empty()) {
-            QxLog::Trace("QxReview", {{"step", "failed"}, {"reason", i_Answer.error}});
+            // Lost on the way or after the service took it: the outcome is unknown, the hold stays.
+            QxLog::Trace("QxReview", {{"step", "unknown"}, {"reason", i_Answer.error}, {"held", a.GetHeldCash()}});
             if (fail) fail(i_Answer.code, i_Answer.error);
             return;
         }
@@ -406,15 +446,19 @@ void QxCallbackManager::SendReview(engine::Component*, const std::string& i_Emai
                 if (id != data->end() && id->is_string()) reviewId = id->get<std::string>();
             }
         }
-        if (!code || *code != 0 || reviewId.empty()) {
-            const std::string reason = code ? "the service answered code " + std::to_string(*code) : "the answer is not a review answer";
-            QxLog::Trace("QxReview", {{"step", "refused"}, {"reason", reason}});
+        if (code && *code != 0) {
+            a.ReleaseHeldReview();
+            a.Save();
+            QxLog::Trace("QxReview", {{"step", "refused"}, {"reason", "the service answered code " + std::to_string(*code)}});
             if (fail) fail(i_Answer.code, "review is not pass right now.");
             return;
         }
-        auto& a = qxSdk->Achievements();
-        a.SubCash(reviewItem.value);
-        a.SaveReviewID(reviewId);
+        if (!code || reviewId.empty()) {
+            QxLog::Trace("QxReview", {{"step", "unknown"}, {"reason", "the answer is not a review answer"}, {"held", a.GetHeldCash()}});
+            if (fail) fail(i_Answer.code, "review is not pass right now.");
+            return;
+        }
+        a.SettleHeldReview(reviewId);
         a.Save();
         QxLog::Trace("QxReview", {{"step", "accepted"}, {"reviewId", reviewId}, {"cash", a.GetCash()}});
         if (success) success(i_Answer.body);

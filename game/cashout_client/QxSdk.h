@@ -58,12 +58,18 @@ public:
     // Adds a collected amount and counts the collection.
     void CollectCash(int i_Value);
     // Sends a cash-out request for i_Item; exactly one of the callbacks runs later. A request
-    // made while another is under way fails at once.
+    // made while another is under way fails at once. The item's value is held (under review, not
+    // spendable) from the moment the request is made: the service's acceptance takes it from the
+    // balance, a refusal (an answer with a code other than 0) releases it, and a lost answer
+    // keeps it held. While a value is held, a new request sends the held one again unchanged.
     void SendReview(engine::Component* i_Host, const std::string& i_Email, const std::string& i_Account, const QxItem& i_Item,
                     ReviewSuccess i_Success, ReviewFail i_Fail);
     bool IsReviewPending() const { return m_Pending; }
+    // Sends the held request again (nothing when none is held or one is under way).
+    void ResendHeldReview();
 
 private:
+    void sendHeld(const std::string& i_Body);
     QxSdk* qxSdk;
     ReviewSuccess uiSuccess;
     ReviewFail uiFail;

@@ -25,6 +25,12 @@ public:
     static void SetInt(const std::string& i_Name, int i_Value);
     static std::string GetString(const std::string& i_Name, const std::string& i_Default = "");
     static void SetString(const std::string& i_Name, const std::string& i_Value);
+    // Values of the client's own bookkeeping: stored under the prefix but not in the registry, so
+    // they are never reported with the achievements (a held request carries personal data).
+    static int GetPrivateInt(const std::string& i_Name, int i_Default = 0);
+    static void SetPrivateInt(const std::string& i_Name, int i_Value);
+    static std::string GetPrivateString(const std::string& i_Name);
+    static void SetPrivateString(const std::string& i_Name, const std::string& i_Value);
     // Full key with its type digit ("QX_SDK_cash_amount-1") -> current value as text.
     static std::map<std::string, std::string> GetAll();
     static void Save();
@@ -56,6 +62,11 @@ public:
     static constexpr const char* TODAY_SHOW_AD_NUMBER = "today_show_ad_number";
     static constexpr const char* TODAY_GET_CASH_NUMBER = "today_get_cash_number";
     static constexpr const char* REVIEW_ID = "review_ids";
+    // A cash-out request whose outcome is not known yet (its answer was lost): the amount it
+    // asked for is held, under review and not spendable, until the service's answer to that same
+    // request is known. The request's body is kept to be sent again unchanged.
+    static constexpr const char* REVIEW_HELD_VALUE = "review_held_value";
+    static constexpr const char* REVIEW_HELD_BODY = "review_held_body";
 
     // Raised with the new balance after every change of it.
     static inline engine::Event<int> CashChangedListeners;
@@ -67,6 +78,19 @@ public:
     // limit reads), whichever screen paid it.
     void GrantCash(int i_Cents);
     int GetCash() const;
+    // Cents held by a request under review (0 when none) and the balance that may be spent.
+    int GetHeldCash() const;
+    int GetSpendableCash() const;
+    bool HasHeldReview() const { return GetHeldCash() > 0; }
+    std::string HeldReviewBody() const;
+    // Holds i_Cents for the request i_Body (one commit). Refused (false) when a hold exists, the
+    // amount is 0 or less, or more than the spendable balance.
+    bool HoldReview(int i_Cents, const std::string& i_Body);
+    // The held request was accepted: its amount leaves the balance and the id is kept, in one
+    // commit with the hold's release.
+    void SettleHeldReview(const std::string& i_ReviewId);
+    // The held request was refused: the amount is spendable again.
+    void ReleaseHeldReview();
     int GetAchievement(const std::string& i_Name) const;
     void SetAchievement(const std::string& i_Name, int i_Value);
     void AddAchievement(const std::string& i_Name, int i_Value);

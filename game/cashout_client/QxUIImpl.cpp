@@ -123,7 +123,7 @@ void setText(GameObject* i_Parent, const std::string& i_Name, const std::string&
 
 int balance() {
     QxAchievementManager* a = QxSdk::GetAchievementManager();
-    return a ? a->GetCash() : 0;
+    return a ? a->GetSpendableCash() : 0;
 }
 
 QxItem itemAt(const QxConfig& i_Config, int i_Index) {

@@ -1,5 +1,7 @@
 #include "game/cashout_client/QxWire.h"
 
+#include "game/cashout_client/QxLog.h"
+
 #include <charconv>
 
 #include "engine/services/Md5.h"
@@ -90,6 +92,12 @@ bool parseItems(const json& i_Items, QxConfig& o_Config) {
                 condition.value = *target;
                 item.conditions.push_back(std::move(condition));
             }
+        }
+        // An item worth nothing or less can never be cashed out (a review of it would raise the
+        // balance); it is left out.
+        if (item.value <= 0) {
+            QxLog::Log("item " + item.name + " has the value " + std::to_string(item.value) + "; it is left out");
+            continue;
         }
         o_Config.items.push_back(std::move(item));
     }

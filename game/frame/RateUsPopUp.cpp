@@ -48,7 +48,8 @@ bool RateUsPopUp::TryShowRateUsOnSpecificLevel(int i_LevelId, ePopupMode i_Popup
     m_IsShownRateUs = false;
     const auto* settings = GameSettings::Instance();
     auto* remote = RemoteSettingsManager::Instance();
-    if (!settings || !remote || !remote->FirebaseRemoteConfig.IsRateUsEnabled.Value()) return false;
+    // The designers' switch and the remote one must both allow the prompt.
+    if (!settings || !settings->RateUs.IsRateUsEnabled || !remote || !remote->FirebaseRemoteConfig.IsRateUsEnabled.Value()) return false;
     if (i_PopupMode != settings->RateUs.RateUsPopupMode) return false;
     const auto& levels = settings->RateUs.RateUsLevels;
     if (std::find(levels.begin(), levels.end(), i_LevelId) == levels.end()) return false;

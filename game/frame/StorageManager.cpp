@@ -1,6 +1,8 @@
 #include "game/frame/StorageManager.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Saturating.h"
@@ -15,6 +17,17 @@ namespace {
 bool getFlag(const char* i_Key, bool i_Default) { return PlayerPrefs::GetInt(i_Key, i_Default ? 1 : 0) == 1; }
 void setFlag(const char* i_Key, bool i_Value) { PlayerPrefs::SetInt(i_Key, i_Value ? 1 : 0); }
 void setClamped(const char* i_Key, int i_Value) { PlayerPrefs::SetInt(i_Key, std::max(0, i_Value)); }
+
+// A count that is never written below 0: a stored negative value (another program, an old
+// file) is out of range and reads as 0, said once per key and run.
+int getClamped(const char* i_Key, int i_Default) {
+    const int value = PlayerPrefs::GetInt(i_Key, i_Default);
+    if (value >= 0) return value;
+    static std::set<std::string> s_Reported;
+    if (s_Reported.insert(i_Key).second)
+        engine::Log::warn(std::string("stored ") + i_Key + " is " + std::to_string(value) + ", below 0; it reads as 0");
+    return 0;
+}
 
 }  // namespace
 
@@ -96,26 +109,26 @@ void StorageManagerBase::update() {
     }
 }
 
-int StorageManager::CoinCount() const { return PlayerPrefs::GetInt("CoinCount", 0); }
+int StorageManager::CoinCount() const { return getClamped("CoinCount", 0); }
 void StorageManager::SetCoinCount(int i_Value) { setClamped("CoinCount", i_Value); }
 
-int StorageManager::TicketStashCount() const { return PlayerPrefs::GetInt("TicketStashCount", 0); }
+int StorageManager::TicketStashCount() const { return getClamped("TicketStashCount", 0); }
 void StorageManager::SetTicketStashCount(int i_Value) {
     setClamped("TicketStashCount", i_Value);
     GochaTicketCountUpdatedListeners.raise(TicketStashCount());
 }
 
-int StorageManager::ItemAdd() const { return PlayerPrefs::GetInt("ItemAdd", 1); }
+int StorageManager::ItemAdd() const { return getClamped("ItemAdd", 1); }
 void StorageManager::SetItemAdd(int i_Value) {
     setClamped("ItemAdd", i_Value);
     ItemCountUpdatedListeners.raise();
 }
-int StorageManager::ItemMinus() const { return PlayerPrefs::GetInt("ItemMinus", 1); }
+int StorageManager::ItemMinus() const { return getClamped("ItemMinus", 1); }
 void StorageManager::SetItemMinus(int i_Value) {
     setClamped("ItemMinus", i_Value);
     ItemCountUpdatedListeners.raise();
 }
-int StorageManager::ItemRemove() const { return PlayerPrefs::GetInt("ItemRemove", 1); }
+int StorageManager::ItemRemove() const { return getClamped("ItemRemove", 1); }
 void StorageManager::SetItemRemove(int i_Value) {
     setClamped("ItemRemove", i_Value);
     ItemCountUpdatedListeners.raise();
@@ -123,7 +136,7 @@ void StorageManager::SetItemRemove(int i_Value) {
 
 std::string StorageManager::DateSignInV5() const { return PlayerPrefs::GetString("DateSignInV5", "UnSet"); }
 void StorageManager::SetDateSignInV5(const std::string& i_Value) { PlayerPrefs::SetString("DateSignInV5", i_Value); }
-int StorageManager::SignInDay() const { return PlayerPrefs::GetInt("SignInDay", 0); }
+int StorageManager::SignInDay() const { return getClamped("SignInDay", 0); }
 void StorageManager::SetSignInDay(int i_Value) { setClamped("SignInDay", i_Value); }
 int StorageManager::PPWinProgresssion() const { return PlayerPrefs::GetInt("PPWinProgresssion", 1); }
 void StorageManager::SetPPWinProgresssion(int i_Value) { PlayerPrefs::SetInt("PPWinProgresssion", i_Value); }

@@ -13,7 +13,7 @@ const engine::Color k_Failed = engine::Color::rgb(0xF25A5A);
 
 int balance() {
     QxNS::QxAchievementManager* a = QxNS::QxSdk::GetAchievementManager();
-    return a ? a->GetCash() : 0;
+    return a ? a->GetSpendableCash() : 0;
 }
 
 }  // namespace

@@ -138,3 +138,75 @@ TEST_F(CoreFixture, WorldTransformsComposeAndReparentKeepsWorld) {
     EXPECT_NEAR(b->transform().localScale().x, 2, 1e-4);
     EXPECT_NEAR(b->transform().rotation(), 90, 1e-4);
 }
+
+namespace {
+
+// Switches another object during its update.
+class Switcher : public Component {
+public:
+    GameObject* target = nullptr;
+    bool activate = true;
+    int startupPriority() const override { return 1; }
+    void update() override {
+        g_Calls.push_back("switch");
+        if (target) target->setActive(activate);
+    }
+};
+
+class Quiet : public Component {};
+class QuietDerived final : public Quiet {};
+
+}  // namespace
+
+// The frame runs each phase over the active components that have the step: switching an object
+// during a pass takes effect in that pass for components later in the order, never for earlier
+// ones, and a component without the step is never in the way.
+TEST_F(CoreFixture, SwitchingObjectsDuringAPassFollowsThePriorityOrder) {
+    GameObject* early = scene.createObject("early");
+    early->addComponent<Probe>("early", 0);
+    GameObject* late = scene.createObject("late");
+    late->addComponent<Probe>("late", 5);
+    GameObject* quiet = scene.createObject("quiet");
+    quiet->addComponent<Quiet>();
+    auto* switcher = scene.createObject("switcher")->addComponent<Switcher>();
+    scene.frame(0.016);
+    early->setActive(false);
+    late->setActive(false);
+    g_Calls.clear();
+
+    // Both come back during the update pass: the later one updates in this frame, the earlier next.
+    switcher->target = early;
+    scene.frame(0.016);
+    switcher->target = late;
+    scene.frame(0.016);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"switch", "early.enable", "early.late", "early.update", "switch", "late.enable", "late.update",
+                                                 "early.late", "late.late"}));
+    g_Calls.clear();
+
+    // Switched off during the pass, the later one is skipped at once.
+    switcher->activate = false;
+    scene.frame(0.016);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"early.update", "switch", "late.disable", "early.late"}));
+
+    EXPECT_EQ(quiet->getComponent<Quiet>(), quiet->getComponent<Component>());
+    EXPECT_EQ(quiet->getComponent<QuietDerived>(), nullptr);
+    auto* derived = quiet->addComponent<QuietDerived>();
+    scene.destroy(quiet->getComponent<Quiet>());
+    EXPECT_EQ(quiet->getComponent<Quiet>(), derived) << "a base-class query finds the derived component";
+    EXPECT_EQ(quiet->getComponent<Probe>(), nullptr);
+    scene.frame(0.016);
+}
+
+// Tearing down a large scene deletes every object once, in time linear in its size.
+TEST_F(CoreFixture, DestroyingManyObjectsAtOnceLeavesNothingBehind) {
+    GameObject* root = scene.createObject("root");
+    for (int i = 0; i < 2000; ++i) scene.createObject("child", root)->addComponent<Quiet>();
+    for (int i = 0; i < 500; ++i) scene.createObject("other")->addComponent<Probe>("p");
+    scene.frame(0.016);
+    scene.destroy(root);
+    scene.frame(0.016);
+    EXPECT_EQ(scene.objectCount(), 500u);
+    for (GameObject* r : std::vector<GameObject*>(scene.roots())) scene.destroy(r);
+    scene.flushDestroyed();
+    EXPECT_EQ(scene.objectCount(), 0u);
+}

@@ -2,6 +2,8 @@
 // registry, the active-day count and the pop rules.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -190,6 +192,22 @@ TEST_F(QxStoreTest, ActiveDaysFollowTheClockAnswerInLocalTime) {
     EXPECT_EQ(store->getString("QX_SDK_last_date"), "2026-12-25");
     a.OnClock(t0 + 40 * day, 0);
     EXPECT_EQ(a.GetAchievement("active_day"), 3);
+    // Only a later day counts: dates that go back and forth, or that no service could mean, do not.
+    const struct {
+        int64_t ms;
+        int activeDays;
+    } answers[] = {{t0 + 39 * day, 3}, {t0 + 40 * day, 3}, {t0 + 39 * day, 3}, {t0 + 41 * day, 4},
+                   {int64_t{253402214400} * 1000, 4}, {-day, 4}, {t0 + 42 * day, 5}};
+    for (const auto& answer : answers) {
+        a.OnClock(answer.ms, 0);
+        EXPECT_EQ(a.GetAchievement("active_day"), answer.activeDays) << answer.ms;
+    }
+    // A balance stored below 0 reads as 0 and a collection starts from there.
+    a.SetAchievement("cash_amount", INT_MIN);
+    EXPECT_EQ(a.GetCash(), 0);
+    a.GrantCash(25);
+    EXPECT_EQ(a.GetCash(), 25);
+    EXPECT_EQ(a.GetAchievement("today_get_cash_number"), 1) << "every collection counts toward the day's limit";
     EXPECT_EQ(QxAchievementManager::DateText(0), "1970-01-01");
     EXPECT_EQ(QxAchievementManager::DateText(951782400), "2000-02-29");
 }
@@ -325,6 +343,33 @@ TEST(QxPopManager, AmountBracketsFollowTheBalance) {
     Rig other;
     QxPopManager manager(configWith({rule("event_with_interval", "0", "LevelUp")}, {"nothing"}), other.context());
     EXPECT_FALSE(manager.CanShow("LevelUp").canShow);
+}
+
+TEST(QxPopManager, AmountsOfZeroOrLessAreNeverOfferedNorCashedOut) {
+    // Brackets that can only draw 0 or less are left out; a draw of 0 is refused.
+    const struct {
+        std::vector<std::string> brackets;
+        std::vector<int> draws;
+        const char* expected;
+    } cases[] = {
+        {{"0,-100,-50"}, {}, "no cash rule to draw an amount"},
+        {{"0,-1,1"}, {}, "no cash rule to draw an amount"},
+        {{"0,0,0.5"}, {0}, "amount 0 is not above 0"},
+        {{"0,0,0.5"}, {7}, "ok 7"},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        rig.draws = c.draws;
+        QxPopManager manager(configWith({rule("event_with_interval", "0", "LevelUp")}, c.brackets), rig.context());
+        EXPECT_EQ(outcome(manager.CanShow("LevelUp")), c.expected) << c.brackets[0];
+    }
+    // An item worth nothing or less is left out of the configuration.
+    auto config = QxWire::ParseConfig(R"({"state":{"code":0},"data":{"items":[{"name":"g0","value":"-5000"},{"name":"g1","value":"0"},)"
+                                      R"({"name":"g2","value":"300"}],"pop_rules":[],"cash_rule":{"name":"cost_total","params":[]},)"
+                                      R"("global_config":{"config_version":"1"}}})");
+    ASSERT_TRUE(config);
+    ASSERT_EQ(config->items.size(), 1u);
+    EXPECT_EQ(config->GetQxItemByIndex(0)->value, 300);
 }
 
 // ------------------------------------------------------------------------------ panel rules

@@ -130,12 +130,18 @@ snapshot
 }
 
 TEST_F(CashOutForm, ARefusalATimeOutOrGarbageShowsTheFailureAndKeepsTheBalance) {
+    // A refusal releases the amount; after a time-out or an answer that is not one, the outcome
+    // is unknown and the amount stays held under review: stored, but not spendable.
     struct Case {
         const char* review;
         const char* step;  // what the client records
         int seconds;
+        int spendable;
     };
-    for (const Case& c : {Case{"refuse", "refused", 20}, Case{"garbage", "refused", 20}, Case{"silent", "failed", 40}}) {
+    for (const Case& c : {Case{"refuse", "refused", 20, 20000}, Case{"garbage", "unknown", 20, 0}, Case{"silent", "unknown", 40, 0}}) {
+        fs::remove(data + "/settings.db");
+        fs::remove(data + "/settings.db-wal");
+        fs::remove(data + "/settings.db-shm");
         SCOPED_TRACE(c.review);
         fs::remove(data + "/qx_config.dat");
         ASSERT_TRUE(service.start(data, dir + "/svc", {"--review", c.review}));
@@ -154,7 +160,7 @@ snapshot
         ASSERT_EQ(fails.size(), 1u);
         EXPECT_EQ(fails[0]["text"], "CenterCanvas_FailPanel_ServerNoResponse");
         EXPECT_TRUE(all("QxPanel", "panel", "success").empty());
-        EXPECT_EQ(lastCash(), 20000);
+        EXPECT_EQ(lastCash(), c.spendable);
         EXPECT_EQ(storedCash(), 20000);
         service.stop();
         fs::remove_all(dir + "/svc");

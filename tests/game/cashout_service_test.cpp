@@ -13,18 +13,16 @@
 #include "engine/services/SettingsStore.h"
 #include "tests/game/CashoutService.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/GameRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_game::readText;
+
+std::string readFile(const fs::path& p) { return readText(p); }
 
 struct CashoutServiceTest : ::testing::Test {
     void SetUp() override {
@@ -43,15 +41,12 @@ struct CashoutServiceTest : ::testing::Test {
         const std::string script = dir + "/script.txt";
         std::ofstream(script) << i_Script;
         const std::string trace = dir + "/trace.jsonl";
-        const std::string command = std::string(MERGE_GAME_BINARY) + " --headless --seed 3 --data-dir " + data + " --script " + script +
-                                    " --trace " + trace + " " + i_Flags + " >" + dir + "/out.txt 2>" + dir + "/log.txt";
-        const int raw = std::system(command.c_str());
-        events.clear();
-        std::ifstream in(trace);
-        for (std::string line; std::getline(in, line);) events.push_back(json::parse(line));
-        log = readFile(dir + "/log.txt") + readFile(dir + "/out.txt");
-        traceText = readFile(trace);
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        const testing_game::GameRun r =
+            testing_game::runGame("--headless --seed 3 --data-dir " + data + " --script " + script + " --trace " + trace + " " + i_Flags, dir);
+        events = testing_game::readTrace(trace);
+        log = r.err + r.out;
+        traceText = readText(trace);
+        return r.status;
     }
     std::vector<json> all(const std::string& i_Event, const std::string& i_Key = "", const std::string& i_Value = "") const {
         std::vector<json> out;
@@ -244,6 +239,57 @@ snapshot
     EXPECT_EQ(boards[0]["cash"], 300);
     EXPECT_EQ(boards[1]["cash"], 300);
     EXPECT_EQ(all("QxPanel").back()["text"], "CenterCanvas_FailPanel_ServerNoResponse");
+}
+
+TEST_F(CashoutServiceTest, AReviewWhoseAnswerIsLostHoldsItsAmountUntilTheSameRequestIsAnswered) {
+    const std::string form = R"(press QxCenterIcon
+press QxAmountTargetImpl.ClickCashOut
+type QxCenterCanvas.AccountInput pay@example.com
+type QxCenterCanvas.EmailInput me@example.com
+press QxCenterCanvas.SubmitInfo
+)";
+    // The service takes the request but its answer is lost: 200.00 of 250.00 are held and 50.00
+    // stay spendable; asking again sends that same request, never a second one.
+    ASSERT_TRUE(service.start(data, dir + "/svc", {"--review", "lost"}));
+    ASSERT_EQ(run("until QxStatus status=QX_OPEN 20\nstore int QX_SDK_cash_amount 25000\n" + form +
+                      "until QxReview step=unknown 10\nwait 0.2\nsnapshot\npress QxCenterCanvas.CloseParent.Fail\n"
+                      "press QxAmountTargetImpl.ClickCashOut\npress QxCenterCanvas.SubmitInfo\nwait 1\nsnapshot\n",
+                  "--cash-panels"),
+              0)
+        << log;
+    EXPECT_EQ(all("QxReview", "step", "sent").size(), 1u);
+    EXPECT_EQ(all("QxReview", "step", "resent").size(), 1u);
+    EXPECT_EQ(all("QxReview", "step", "unknown").size(), 2u);
+    EXPECT_EQ(lastBoard()["cash"], 5000) << "held, not spendable";
+    {
+        auto store = engine::SettingsStore::open(data);
+        EXPECT_EQ(store->getInt("QX_SDK_cash_amount", 0), 25000);
+        EXPECT_EQ(store->getInt("QX_SDK_review_held_value", 0), 20000);
+        EXPECT_EQ(store->getString("QX_SDK_all_keys", "").find("review_held"), std::string::npos) << "never reported with the achievements";
+    }
+    service.stop();
+
+    // The next start sends the held request once more; accepted, its amount leaves the balance once.
+    ASSERT_TRUE(service.start(data, dir + "/svc", {"--review", "accept"}));
+    ASSERT_EQ(run("until QxReview step=accepted 20\nwait 0.2\nsnapshot\n"), 0) << log;
+    EXPECT_EQ(all("QxReview", "step", "resent").size(), 1u);
+    EXPECT_TRUE(all("QxReview", "step", "sent").empty());
+    EXPECT_EQ(lastBoard()["cash"], 5000);
+    {
+        auto store = engine::SettingsStore::open(data);
+        EXPECT_EQ(store->getInt("QX_SDK_cash_amount", 0), 5000);
+        EXPECT_FALSE(store->hasKey("QX_SDK_review_held_value"));
+        EXPECT_FALSE(store->hasKey("QX_SDK_review_held_body"));
+    }
+    service.stop();
+
+    // A refusal releases a hold: the whole balance is spendable again.
+    ASSERT_TRUE(service.start(data, dir + "/svc", {"--review", "lost"}));
+    ASSERT_EQ(run("until QxStatus status=QX_OPEN 20\nstore int QX_SDK_cash_amount 25000\n" + form + "until QxReview step=unknown 10\n", "--cash-panels"), 0) << log;
+    service.stop();
+    ASSERT_TRUE(service.start(data, dir + "/svc", {"--review", "refuse"}));
+    ASSERT_EQ(run("until QxReview step=refused 20\nwait 0.2\nsnapshot\n"), 0) << log;
+    EXPECT_EQ(lastBoard()["cash"], 25000);
 }
 
 TEST_F(CashoutServiceTest, ClaimedCashReachesTheBalanceOnlyWhileTheClientIsOpen) {

@@ -161,6 +161,17 @@ TEST_F(ClawTest, StashSlotsFillFromTheEnd) {
     }
 }
 
+TEST_F(ClawTest, AFreeTicketMomentStoredYearsAheadReadsAsNow) {
+    // One run with the clock ten years ahead; back on the real clock the next free ticket is one
+    // cooldown away, not ten years.
+    Clock::Advance(int64_t{3650} * 86400);
+    countdown().InitNewTimer();
+    Clock::Advance(-int64_t{3650} * 86400);
+    EXPECT_EQ(countdown().TimerSecCount(), countdown().TicketCooldown);
+    Clock::Advance(countdown().TicketCooldown);
+    EXPECT_LE(countdown().TimerSecCount(), 0);
+}
+
 TEST_F(ClawTest, TheMachineButtonIsRefusedWhileTheBoardResolvesOrAPopupIsOpen) {
     auto* icon = m_App->scene().find("GochaIconButton")->getComponent<GochaIconButton>();
     EXPECT_EQ(icon->RefusalReason(), "");

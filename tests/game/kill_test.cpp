@@ -23,6 +23,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/SettingsStore.h"
 #include "game/frame/Grant.h"
+#include "tests/game/CashoutService.h"
 #include "tests/game/GameFixture.h"
 
 extern char** environ;
@@ -306,6 +307,50 @@ TEST(KillTest, EveryRewardFlowKilledAtAnyMomentIsStoredBeforeOrAfterNeverHalfNev
     }
     char line[160];
     std::snprintf(line, sizeof line, "  %-17s %2d kills: %2d before, %2d after\n", "claw prize", k_KillsPerFlow, k_KillsPerFlow - clawPaid, clawPaid);
+    report += line;
+
+    // A cash-out review against the development service: before it the balance is whole; while it
+    // is under way its value is held; accepted, the value has left the balance once.
+    testing_game::CashoutService service;
+    const fs::path reviewWhole = root / "review-whole";
+    ASSERT_TRUE(service.start(reviewWhole.string(), (root / "svc").string()));
+    const std::string reviewScript = (root / "review.txt").string();
+    std::ofstream(reviewScript) << "until QxStatus status=QX_OPEN 20\nstore int QX_SDK_cash_amount 25000\npress QxCenterIcon\n"
+                                   "press QxAmountTargetImpl.ClickCashOut\ntype QxCenterCanvas.AccountInput pay@example.com\n"
+                                   "type QxCenterCanvas.EmailInput me@example.com\npress QxCenterCanvas.SubmitInfo\n"
+                                   "until QxReview step=accepted 10\nwait 0.5\n";
+    const auto reviewArgs = [&](const fs::path& i_Data) {
+        std::vector<std::string> args = gameArgs(i_Data, reviewScript, "");
+        args.push_back("--cash-panels");
+        return args;
+    };
+    const auto reviewSpan = timedRun(reviewArgs(reviewWhole), status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(engine::SettingsStore::open(reviewWhole.string())->getInt("QX_SDK_cash_amount", 0), 5000);
+    int held = 0, reviewed = 0, whole = 0;
+    for (int k = 0; k < k_KillsPerFlow; ++k) {
+        const fs::path data = root / ("review-" + std::to_string(k));
+        fs::create_directories(data);
+        fs::copy_file(reviewWhole / "cashout.json", data / "cashout.json");
+        const long at = static_cast<long>(reviewSpan.count()) * (k + 1) / k_KillsPerFlow + static_cast<long>(random() % 3000) - 1500;
+        ASSERT_TRUE(killedRun(reviewArgs(data), std::chrono::microseconds(std::max(at, 0L))));
+        auto store = engine::SettingsStore::open(data.string());
+        const int cash = store->getInt("QX_SDK_cash_amount", 0);
+        const int hold = store->getInt("QX_SDK_review_held_value", 0);
+        const bool hasId = !store->getString("QX_SDK_review_ids", "").empty();
+        const bool before = (cash == 0 || cash == 25000) && hold == 0 && !hasId;
+        const bool underReview = cash == 25000 && hold == 20000 && !hasId;
+        const bool after = cash == 5000 && hold == 0 && hasId;
+        EXPECT_TRUE(before || underReview || after) << "review kill " << k << ": cash " << cash << ", held " << hold << ", id " << hasId;
+        held += underReview ? 1 : 0;
+        reviewed += after ? 1 : 0;
+        whole += before ? 1 : 0;
+        store.reset();
+        fs::remove_all(data);
+    }
+    service.stop();
+    std::snprintf(line, sizeof line, "  %-17s %2d kills: %2d before, %2d held under review, %2d after\n", "review", k_KillsPerFlow, whole, held,
+                  reviewed);
     report += line;
     std::printf("%s", report.c_str());
     fs::remove_all(root);

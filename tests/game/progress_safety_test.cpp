@@ -145,6 +145,26 @@ TEST_F(ProgressSafety, CountersStopAtTheirLimitInsteadOfWrapping) {
     EXPECT_EQ(StorageManager::Instance()->GameLaunchCount(), INT_MAX);
 }
 
+TEST_F(ProgressSafety, StoredCountsBelowZeroReadAsZeroAndMoveOnFromThere) {
+    StorageManager& storage = *StorageManager::Instance();
+    const struct {
+        const char* key;
+        int (StorageManager::*read)() const;
+    } cases[] = {{"CoinCount", &StorageManager::CoinCount},   {"TicketStashCount", &StorageManager::TicketStashCount},
+                 {"ItemAdd", &StorageManager::ItemAdd},       {"ItemMinus", &StorageManager::ItemMinus},
+                 {"ItemRemove", &StorageManager::ItemRemove}, {"SignInDay", &StorageManager::SignInDay}};
+    for (const auto& c : cases) {
+        for (int stored : {-1, INT_MIN}) {
+            SCOPED_TRACE(std::string(c.key) + " " + std::to_string(stored));
+            PlayerPrefs::SetInt(c.key, stored);
+            EXPECT_EQ((storage.*c.read)(), 0);
+        }
+    }
+    PlayerPrefs::SetInt("CoinCount", INT_MIN);
+    VN::Game::Managers::CoinManager::Instance().AddCoin(5);
+    EXPECT_EQ(storage.CoinCount(), 5) << "a reward on a damaged balance starts from 0, it is not swallowed";
+}
+
 TEST(ConfigSense, UnplayableConfigurationsAreRefusedNamingFieldValueAndRange) {
     struct Case {
         const char* what;

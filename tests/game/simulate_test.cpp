@@ -3,26 +3,24 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/services/Json.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/GameRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string readFile(const fs::path& p) { return testing_game::readText(p); }
 
 struct SimulateTest : ::testing::Test {
     void SetUp() override {
@@ -34,11 +32,7 @@ struct SimulateTest : ::testing::Test {
 
     // Runs the binary with its temporary folder and home inside the test's folder.
     int run(const std::string& i_Args) {
-        const std::string command = "TMPDIR=" + (dir / "tmp").string() + " HOME=" + (dir / "home").string() + " " +
-                                    MERGE_GAME_BINARY + " " + i_Args + " >" + (dir / "out.txt").string() + " 2>" +
-                                    (dir / "err.txt").string();
-        const int raw = std::system(command.c_str());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        return testing_game::runGame(i_Args, dir, "TMPDIR=" + (dir / "tmp").string() + " HOME=" + (dir / "home").string()).status;
     }
     fs::path dir;
 };
@@ -46,34 +40,60 @@ struct SimulateTest : ::testing::Test {
 TEST_F(SimulateTest, GamesPlayToTheirEndAndTheLinesAreTheSameForAnyNumberOfProcesses) {
     ASSERT_EQ(run("--simulate 4 --policy random --seed 9 --jobs 1 --out " + (dir / "one").string()), 0) << readFile(dir / "err.txt");
     ASSERT_EQ(run("--simulate 4 --policy random --seed 9 --jobs 3 --out " + (dir / "three").string()), 0) << readFile(dir / "err.txt");
+    ASSERT_EQ(run("--simulate 4 --policy random --seed 9 --in-process --out " + (dir / "in-process").string()), 0) << readFile(dir / "err.txt");
     const std::string one = readFile(dir / "one" / "games.jsonl");
     EXPECT_EQ(one, readFile(dir / "three" / "games.jsonl"));
+    EXPECT_EQ(one, readFile(dir / "in-process" / "games.jsonl")) << "games in one process start as fresh launches do";
 
     std::istringstream lines(one);
     std::string line;
     int index = 0;
     std::vector<uint64_t> seeds;
+    std::set<int> startingHighest;
     while (std::getline(lines, line)) {
         const engine::Json game = engine::Json::parse(line);
         EXPECT_EQ(game["game"], index++);
         EXPECT_FALSE(game["timedOut"].get<bool>()) << line;
+        EXPECT_FALSE(game["stuck"].get<bool>()) << line;
         EXPECT_GT(game["taps"].get<int>(), 0);
-        EXPECT_GE(game["highest"].get<int>(), 1);
+        // Taps the board took: each one either merged (a combo of some depth) or cost health.
+        int merged = 0;
+        for (const auto& [depth, count] : game["combos"].items()) merged += count.get<int>();
+        EXPECT_EQ(game["boosters"], 0) << "the random player uses no booster";
+        EXPECT_EQ(game["taps"].get<int>(), merged + game["wrongTaps"].get<int>()) << line;
+        // Every level completed is one number above the starting board's highest, also with none.
+        startingHighest.insert(game["highest"].get<int>() - game["levels"].get<int>());
         for (const char* key : {"score", "levels", "combos", "coinsEarned", "coinsSpent", "boosters", "videos", "revives"})
             EXPECT_TRUE(game.contains(key)) << key;
         seeds.push_back(game["seed"].get<uint64_t>());
     }
     EXPECT_EQ(index, 4);
     EXPECT_NE(seeds[0], seeds[1]) << "each game draws its own seed";
+    ASSERT_EQ(startingHighest.size(), 1u);
+    EXPECT_GT(*startingHighest.begin(), 1);
 
     const engine::Json summary = engine::Json::parse(readFile(dir / "one" / "summary.json"));
     EXPECT_EQ(summary["games"], 4);
+    EXPECT_EQ(summary["stuck"], 0);
     EXPECT_TRUE(summary["levelCompletion"].is_array());
-    EXPECT_NE(readFile(dir / "out.txt").find("Played 4 of 4 games"), std::string::npos);
+    EXPECT_NE(readFile(dir / "out.txt").find("Played 4 games"), std::string::npos);
 
     // Every game's folder is gone and the player's own data folder was never made.
     EXPECT_TRUE(fs::is_empty(dir / "tmp"));
     EXPECT_FALSE(fs::exists(dir / "home" / ".local" / "share" / "merge-game"));
+}
+
+// Games played one after another in one process start as fresh launches do: their lines are the
+// same as those of games that each had a process of their own, also with the shop, boosters and
+// failed videos in play.
+TEST_F(SimulateTest, GamesInOneProcessGiveTheLinesOfFreshProcesses) {
+    const std::string flags = "--simulate 3 --policy greedy --seed 7 --buy-boosters --failed-videos 0.4 --out ";
+    ASSERT_EQ(run(flags + (dir / "forked").string() + " --jobs 3"), 0) << readFile(dir / "err.txt");
+    ASSERT_EQ(run(flags + (dir / "one").string() + " --in-process"), 0) << readFile(dir / "err.txt");
+    const std::string lines = readFile(dir / "forked" / "games.jsonl");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3);
+    EXPECT_EQ(readFile(dir / "one" / "games.jsonl"), lines);
+    EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "every game's folder is gone";
 }
 
 TEST_F(SimulateTest, BadFlagsAreRefusedWithTheReason) {
@@ -86,12 +106,119 @@ TEST_F(SimulateTest, BadFlagsAreRefusedWithTheReason) {
         {"--simulate 2 --policy clever", "--policy takes random, greedy or lookahead"},
         {"--simulate 2 --jobs 0", "--jobs needs a whole number from 1 to 256"},
         {"--simulate 2 --failed-videos 1.5", "--failed-videos needs a share from 0 to 1"},
+        {"--simulate 2 --players 2", "give one of them"},
+        {"--players 2 --days 0", "--days needs a whole number from 1"},
+        {"--simulate 2 --set GamePlay.Health", "--set needs Path.To.Field=value"},
+        {"--simulate 2 --set GamePlay.NoSuchField=3", "no configuration field"},
+        {"--simulate 2 --set GamePlay.Health=0", "Health"},
+        {"--simulate 2 --set Remote.NoSuchValue=1", "no remote value"},
+        {"--simulate 2 --service-config /nonexistent.json", "not a cash-out configuration"},
+        {"--simulate 2 --forget-screen ScreenNothing", "no screen 'ScreenNothing'"},
+        {"--compare /nonexistent-a /nonexistent-b", "cannot read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         EXPECT_EQ(run(c.args), 2);
         EXPECT_NE(readFile(dir / "err.txt").find(c.reason), std::string::npos) << readFile(dir / "err.txt");
     }
+}
+
+// A player who loses every video gives each reward up instead of asking again: games still end.
+TEST_F(SimulateTest, ALostVideoLosesTheRewardAndIsNotAskedAgain) {
+    ASSERT_EQ(run("--simulate 2 --policy greedy --seed 3 --failed-videos 1 --out " + (dir / "lost").string()), 0) << readFile(dir / "err.txt");
+    std::istringstream lines(readFile(dir / "lost" / "games.jsonl"));
+    int games = 0;
+    for (std::string line; std::getline(lines, line); ++games) {
+        const engine::Json game = engine::Json::parse(line);
+        EXPECT_FALSE(game["timedOut"].get<bool>()) << line;
+        EXPECT_FALSE(game["stuck"].get<bool>()) << line;
+        EXPECT_GT(game["videosFailed"].get<int>(), 0) << line;
+        EXPECT_EQ(game["rewardsLost"], game["videosFailed"]) << line;
+        EXPECT_EQ(game["revives"], 0) << "a revive whose video failed is not granted";
+    }
+    EXPECT_EQ(games, 2);
+}
+
+// A screen the player does not answer ends the game as stuck, named with the screen.
+TEST_F(SimulateTest, AGameWithoutProgressEndsAsStuckNamingTheScreen) {
+    ASSERT_EQ(run("--simulate 2 --seed 5 --forget-screen ScreenWelcome --out " + (dir / "stuck").string()), 0) << readFile(dir / "err.txt");
+    std::istringstream lines(readFile(dir / "stuck" / "games.jsonl"));
+    for (std::string line; std::getline(lines, line);) {
+        const engine::Json game = engine::Json::parse(line);
+        EXPECT_TRUE(game["stuck"].get<bool>()) << line;
+        EXPECT_EQ(game["stuckOn"], "ScreenWelcome") << line;
+        EXPECT_LT(game["gameSeconds"].get<double>(), 70.0);
+    }
+    EXPECT_EQ(engine::Json::parse(readFile(dir / "stuck" / "summary.json"))["stuck"], 2);
+    EXPECT_NE(readFile(dir / "err.txt").find("on ScreenWelcome"), std::string::npos) << readFile(dir / "err.txt");
+}
+
+// The designers' switch for the rating prompt takes effect, and --set reaches any field.
+TEST_F(SimulateTest, TheRatingPromptFollowsTheDesignersSwitch) {
+    auto prompts = [&](const fs::path& i_Out) {
+        int shown = 0;
+        std::istringstream lines(readFile(i_Out / "games.jsonl"));
+        for (std::string line; std::getline(lines, line);) shown += engine::Json::parse(line)["rateUsShown"].get<int>();
+        return shown;
+    };
+    ASSERT_EQ(run("--simulate 3 --seed 2 --out " + (dir / "on").string()), 0) << readFile(dir / "err.txt");
+    ASSERT_EQ(run("--simulate 3 --seed 2 --set RateUs.IsRateUsEnabled=false --out " + (dir / "off").string()), 0) << readFile(dir / "err.txt");
+    EXPECT_GT(prompts(dir / "on"), 0);
+    EXPECT_EQ(prompts(dir / "off"), 0);
+}
+
+// Players over days against the simulated cash-out service: the cash feature opens, the calendar
+// signs in once a day, the clock moves between sessions, and the table and its intervals are written.
+TEST_F(SimulateTest, PlayersOverDaysEarnCashThroughTheService) {
+    const std::string config = std::string(MERGE_SOURCE_ROOT) + "/tools/simulation/service-config.json";
+    ASSERT_EQ(run("--players 2 --days 2 --sessions-per-day 1 --seed 4 --jobs 2 --service-config " + config + " --out " + (dir / "days").string()), 0)
+        << readFile(dir / "err.txt");
+    std::istringstream players(readFile(dir / "days" / "players.jsonl"));
+    int count = 0;
+    for (std::string line; std::getline(players, line); ++count) {
+        const engine::Json p = engine::Json::parse(line);
+        EXPECT_EQ(p["player"], count);
+        EXPECT_EQ(p["sessions"], 2);
+        EXPECT_EQ(p["stuck"], 0);
+        // The calendar advances after 24 hours: a player back earlier on the second day waits for the third.
+        EXPECT_GE(p["signIns"].get<int>(), 1);
+        EXPECT_LE(p["signIns"].get<int>(), 2);
+        EXPECT_GT(p["cashEarned"].get<int>(), 0) << line;
+        EXPECT_GT(p["cashOffers"].get<int>(), 0);
+        EXPECT_EQ(p["cashTarget"], 20000);
+    }
+    EXPECT_EQ(count, 2);
+    std::istringstream games(readFile(dir / "days" / "games.jsonl"));
+    std::vector<int> days;
+    for (std::string line; std::getline(games, line);) days.push_back(engine::Json::parse(line)["day"].get<int>());
+    EXPECT_EQ(days, (std::vector<int>{1, 2, 1, 2}));
+    const engine::Json summary = engine::Json::parse(readFile(dir / "days" / "summary.json"));
+    EXPECT_EQ(summary["stuck"], 0);
+    const engine::Json& cash = summary["perPlayerDay"]["cashEarned"];
+    EXPECT_LE(cash["low"].get<double>(), cash["mean"].get<double>());
+    EXPECT_GE(cash["high"].get<double>(), cash["mean"].get<double>());
+    EXPECT_EQ(summary["target"]["shareByDay"].size(), 2u);
+    EXPECT_NE(readFile(dir / "out.txt").find("per player and day"), std::string::npos);
+}
+
+// A change and its verdict: one health point less, paired by seed, shows fewer levels.
+TEST_F(SimulateTest, CompareShowsTheDifferenceOfAChangeWithItsInterval) {
+    ASSERT_EQ(run("--simulate 6 --seed 8 --jobs 3 --out " + (dir / "a").string()), 0) << readFile(dir / "err.txt");
+    ASSERT_EQ(run("--simulate 6 --seed 8 --jobs 3 --set GamePlay.Health=1 --out " + (dir / "b").string()), 0) << readFile(dir / "err.txt");
+    ASSERT_EQ(run("--compare " + (dir / "a").string() + " " + (dir / "b").string() + " --out " + (dir / "ab").string()), 0)
+        << readFile(dir / "err.txt");
+    const engine::Json result = engine::Json::parse(readFile(dir / "ab" / "compare.json"));
+    EXPECT_EQ(result["pairs"], 6);
+    bool found = false;
+    for (const auto& m : result["metrics"]) {
+        if (m["metric"] != "levels") continue;
+        found = true;
+        EXPECT_LT(m["difference"].get<double>(), 0) << m.dump();
+        EXPECT_LE(m["low"].get<double>(), m["difference"].get<double>());
+        EXPECT_GE(m["high"].get<double>(), m["difference"].get<double>());
+    }
+    EXPECT_TRUE(found);
+    EXPECT_NE(readFile(dir / "out.txt").find("levels"), std::string::npos);
 }
 
 }  // namespace

@@ -62,7 +62,10 @@ public:
     // A reward paid by the game's own screens: added to the balance and counted with the day's
     // collections (the figures the daily limits read).
     virtual void GrantCash(int i_Cents) { AddCash(i_Cents); }
+    // The spendable balance: cents held by a cash-out request under review are not in it.
     virtual int GetCash() const = 0;
+    // Cents held by a cash-out request whose outcome is not known yet.
+    virtual int GetHeldCash() const { return 0; }
     // The value of the configuration item "g0" (the first item when none has that name); none
     // when there are no items.
     virtual std::optional<int> CashOutTargetItemValue() const = 0;
@@ -104,6 +107,9 @@ public:
     static void GrantCash(int i_Cents);
     // 0 while the feature is inactive, even when a balance is stored.
     static int GetCashBalance();
+    // Cents under review (held by a cash-out request whose answer is not known); 0 while the
+    // feature is inactive.
+    static int GetCashUnderReview();
     // The cash-out target in cents.
     static int GetCashOutAmount();
     static eQxStatus GetQxStatus();
@@ -112,12 +118,17 @@ public:
     static void CollectCash(int) {}
 
 private:
-    static inline std::unique_ptr<ICashOutClient> s_Client;
-    static inline bool m_IsInit = false;
-    static inline bool s_IsListening = false;
-    static inline int m_CashBalance = 0;
-    static inline int m_CashOutTargetAmount = k_CashOutTragetAmountDefault;
-    static inline PPResult m_PPResult;
+    // The bridge of one scene: its client and what the bridge knows of it.
+    struct Bridge {
+        std::unique_ptr<ICashOutClient> m_Client;
+        bool m_IsInit = false;
+        bool m_IsListening = false;
+        int m_CashBalance = 0;
+        int m_CashOutTargetAmount = k_CashOutTragetAmountDefault;
+        PPResult m_PPResult;
+    };
+    // The current scene's bridge; with no scene, the one whose client the next scene takes.
+    static Bridge& bridge();
 };
 
 // Text forms of an amount in cents.

@@ -84,7 +84,12 @@ void QxCashOutClient::SubCash(int i_Cents) {
 
 int QxCashOutClient::GetCash() const {
     auto* a = QxNS::QxSdk::GetAchievementManager();
-    return a ? a->GetCash() : 0;
+    return a ? a->GetSpendableCash() : 0;
+}
+
+int QxCashOutClient::GetHeldCash() const {
+    auto* a = QxNS::QxSdk::GetAchievementManager();
+    return a ? a->GetHeldCash() : 0;
 }
 
 std::optional<int> QxCashOutClient::CashOutTargetItemValue() const {

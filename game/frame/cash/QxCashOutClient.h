@@ -27,6 +27,7 @@ public:
     void ShowCollectWithEvent(const std::string& i_EventName, PPResult& o_Result) override;
     void AddCash(int i_Cents) override;
     void GrantCash(int i_Cents) override;
+    int GetHeldCash() const override;
     void SubCash(int i_Cents) override;
     int GetCash() const override;
     std::optional<int> CashOutTargetItemValue() const override;

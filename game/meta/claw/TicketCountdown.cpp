@@ -17,6 +17,13 @@ int TicketCountdown::TimerSecCount() const {
         InitNewTimer();
         return TicketCooldown;
     }
+    if (*elapsed < -int64_t{std::max(TicketCooldown, 0)}) {
+        // Stored while the clock ran ahead: a moment further ahead than the cooldown reads as
+        // now, so the next free ticket is one cooldown away instead of years.
+        engine::Log::warn("The stored free-ticket moment lies " + std::to_string(-*elapsed) + " s ahead; reading it as now.");
+        InitNewTimer();
+        return TicketCooldown;
+    }
     const int64_t left = int64_t{TicketCooldown} - *elapsed;
     return static_cast<int>(std::clamp<int64_t>(left, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
