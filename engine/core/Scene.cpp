@@ -141,6 +141,8 @@ Scene::~Scene() {
         if (t->handle) Routine::destroyChain(std::exchange(t->handle, {}));
     m_Tasks.clear();
     m_Objects.clear();
+    m_Services.clear();
+    while (!m_OwnedServices.empty()) m_OwnedServices.pop_back();
     if (s_Current == this) s_Current = m_PreviousCurrent;
 }
 
@@ -342,24 +344,25 @@ void Scene::ComponentList::remove(Component* i_Component) {
 
 void Scene::ComponentList::mergeSorted(std::vector<ListEntry>& io_Added) {
     if (io_Added.empty()) return;
-    auto before = [](const ListEntry& a, const ListEntry& b) {
-        return a.priority < b.priority || (a.priority == b.priority && a.sequence < b.sequence);
-    };
-    std::vector<ListEntry> merged;
-    merged.reserve(entries.size() - holes + io_Added.size());
-    auto a = entries.begin();
-    auto b = io_Added.begin();
-    while (a != entries.end() || b != io_Added.end()) {
-        if (a != entries.end() && !a->component) {
-            ++a;
-        } else if (b == io_Added.end() || (a != entries.end() && before(*a, *b))) {
-            merged.push_back(*a++);
-        } else {
-            merged.push_back(*b++);
-        }
+    if (holes > 0) {
+        std::erase_if(entries, [](const ListEntry& e) { return e.component == nullptr; });
+        holes = 0;
     }
-    entries = std::move(merged);
-    holes = 0;
+    // From the back, in place: new components mostly belong near the end, so only the few
+    // entries after them move.
+    auto after = [](const ListEntry& a, const ListEntry& b) {
+        return a.priority > b.priority || (a.priority == b.priority && a.sequence > b.sequence);
+    };
+    size_t old = entries.size();
+    size_t added = io_Added.size();
+    entries.resize(old + added);
+    size_t write = old + added;
+    while (added > 0) {
+        if (old > 0 && after(entries[old - 1], io_Added[added - 1]))
+            entries[--write] = entries[--old];
+        else
+            entries[--write] = io_Added[--added];
+    }
 }
 
 void Scene::ComponentList::compact() {
