@@ -1,10 +1,16 @@
 #include "app/Simulate.h"
 
 #include <poll.h>
+#include <signal.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -38,8 +44,20 @@ uint64_t splitMix(uint64_t x) {
     return x ^ (x >> 31);
 }
 
+// The process of the run: its temporary folders carry its id, so that a later run can tell the
+// folders of a killed run (whose process is gone) from those of a run still going.
+pid_t s_RunPid = 0;
+
+// Asks the kernel to kill this process when its parent ends (Linux; elsewhere nothing).
+void dieWithParent() {
+#if defined(__linux__)
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+}
+
 std::string makeFolder(const char* i_Prefix) {
-    std::string pattern = (fs::temp_directory_path() / (std::string(i_Prefix) + "-XXXXXX")).string();
+    const pid_t run = s_RunPid ? s_RunPid : getpid();
+    std::string pattern = (fs::temp_directory_path() / (std::string(i_Prefix) + "-" + std::to_string(run) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder in " + pattern);
     return pattern;
 }
@@ -85,6 +103,9 @@ std::vector<engine::Json> sessionInChild(const SimulationSettings& i_Settings, c
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("cannot start a session");
     if (pid == 0) {
+        // A session dies with the player that started it, and so with a killed run.
+        dieWithParent();
+        if (getppid() == 1) _exit(1);
         close(fds[0]);
         int status = 0;
         std::string text;
@@ -315,6 +336,23 @@ std::string applySets(const std::vector<std::string>& i_Sets, SimulationSettings
     return root;
 }
 
+// Removes the temporary folders of runs that were killed (their process is gone).
+void removeFoldersOfKilledRuns() {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), error)) {
+        std::string name = entry.path().filename().string();
+        for (const char* prefix : {"merge-sim-assets-", "merge-sim-"}) {
+            if (name.rfind(prefix, 0) != 0) continue;
+            const std::string rest = name.substr(std::string(prefix).size());
+            const size_t dash = rest.find('-');
+            if (dash == 0 || dash == std::string::npos || rest.find_first_not_of("0123456789") != dash) break;
+            const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+            if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), error);
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 uint64_t SimulatedGameSeed(uint64_t i_RunSeed, int i_Index) { return splitMix(splitMix(i_RunSeed) ^ uint64_t(i_Index)) >> 1; }
@@ -328,6 +366,8 @@ engine::Json PlaySimulatedGame(const SimulationSettings& i_Settings, int i_Index
 }
 
 int runSimulation(const Options& i_Options) {
+    s_RunPid = getpid();
+    removeFoldersOfKilledRuns();
     SimulationSettings settings;
     settings.policy = i_Options.policy;
     settings.seed = i_Options.seed.value_or(1);
@@ -466,6 +506,9 @@ int runSimulation(const Options& i_Options) {
                 return 1;
             }
             if (pid == 0) {
+                // A player dies with the run that started it: a killed run leaves none busy.
+                dieWithParent();
+                if (getppid() != s_RunPid) _exit(1);
                 for (const Running& r : running) close(r.fd);
                 close(pipeFds[0]);
                 playerInChild(settings, next, pipeFds[1]);

@@ -420,7 +420,9 @@ GameObject* buildWindow(GameObject* i_Canvas) {
     uiText(box, "Title", {0, 410}, 72.f, k_Theme.text, "MY BALANCE");
     cashNote(box, "Note", {0, 250}, 200.f);
     auto* balance = uiText(box, "PayPalBalanceText", {0, 95}, 110.f, k_Theme.cashLight, "$0.00");
-    balance->gameObject().addComponent<VN::Game::UI::PayPalBalanceText>();
+    auto* balanceText = balance->gameObject().addComponent<VN::Game::UI::PayPalBalanceText>();
+    auto* underReview = uiText(box, "UnderReviewText", {0, 160}, 36.f, Color::rgb(0xFFF06A), "", 760.f);
+    balanceText->m_UnderReviewText = underReview;
     auto* target = uiText(box, "CashOutAmountText", {0, 5}, 42.f, k_Theme.label, "Cash out from {0}");
     target->gameObject().addComponent<VN::Game::UI::CashOutAmountText>();
     const Vec2 barSize{640, 26};
