@@ -1,7 +1,9 @@
 #include "app/AdsScript.h"
 
-#include <charconv>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/sdk/BasaltSDK.h"
 
@@ -11,11 +13,13 @@ namespace {
 
 constexpr const char* k_Usage = "ads needs: ads fill on|off, ads load-delay SECONDS or ads outcome reward|close-early|fail";
 
+// strtof rather than from_chars: the web build's C++ library has no floating-point from_chars.
 bool parseSeconds(const std::string& i_Text, float& o_Seconds) {
-    float value = 0;
-    const char* end = i_Text.data() + i_Text.size();
-    const auto result = std::from_chars(i_Text.data(), end, value);
-    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value) || value < 0) return false;
+    if (i_Text.empty() || std::isspace(static_cast<unsigned char>(i_Text.front()))) return false;
+    char* stop = nullptr;
+    errno = 0;
+    const float value = std::strtof(i_Text.c_str(), &stop);
+    if (errno == ERANGE || stop != i_Text.c_str() + i_Text.size() || !std::isfinite(value) || value < 0) return false;
     o_Seconds = value;
     return true;
 }

@@ -1,5 +1,8 @@
 #include "app/Desktop.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include <iostream>
 
 #include "app/GameApp.h"
@@ -74,7 +77,10 @@ int runDesktop(const Options& i_Options) {
     double last = platform->nowSeconds();
     bool running = true;
     int frames = 0;
+    // The main thread's work per frame (input, game, drawing and present), for --frame-times.
+    std::vector<double> frameMs;
     while (running) {
+        const double frameStart = platform->nowSeconds();
         events.clear();
         platform->pollEvents(events);
         for (const auto& e : events)
@@ -86,8 +92,14 @@ int runDesktop(const Options& i_Options) {
         last = now;
         game->frame(dt);
         audio.pump();
+        if (i_Options.frameTimes) frameMs.push_back((platform->nowSeconds() - frameStart) * 1000.0);
         if (i_Options.windowFrames > 0 && ++frames >= i_Options.windowFrames) break;
         platform->delayUntilNextFrame(60);
+    }
+    if (i_Options.frameTimes && !frameMs.empty()) {
+        std::sort(frameMs.begin(), frameMs.end());
+        auto at = [&](size_t i_Percent) { return frameMs[std::min(frameMs.size() - 1, frameMs.size() * i_Percent / 100)]; };
+        std::printf("frame times over %zu frames: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", frameMs.size(), at(50), at(99), frameMs.back());
     }
     game->quit();
     if (i_Options.fastExit) ExitNow(*game, 0);

@@ -15,6 +15,7 @@ std::string usageText() {
            "  --headless           run without a window\n"
            "  --frames N           headless: stop after N frames\n"
            "  --window-frames N    window: close after N frames (start-up timing)\n"
+           "  --frame-times        window: print the main thread's time per frame (p50, p99) at the end\n"
            "  --dt SECONDS         headless: fixed frame duration (default 0.0166667)\n"
            "  --seed N             seed of the random source\n"
            "  --data-dir DIR       folder for settings and files (default: the user's data folder)\n"
@@ -124,6 +125,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             }
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+        } else if (a == "--frame-times") {
+            o.frameTimes = true;
         } else if (a == "--window-frames") {
             long long n = 0;
             if (!value(v)) return std::nullopt;

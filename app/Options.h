@@ -26,6 +26,7 @@ struct Options {
     std::string devCash;         // headless: a development cash client ("open:150:video", "closed"); empty: none
     int width = 540;
     int height = 960;
+    bool frameTimes = false;     // window: report the main thread's time per frame at the end
     int windowFrames = -1;       // window: close after this many frames (-1: when the player does)
     // --simulate: whole games played by a policy, no screens drawn.
     int simulate = -1;           // games to play (-1: no simulation)

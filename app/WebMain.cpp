@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AdsScript.h"
 #include "app/GameApp.h"
 #include "app/LaunchSeed.h"
 #include "app/Script.h"
@@ -27,10 +28,12 @@
 #include "engine/platform/web/WebHost.h"
 #include "engine/services/DataFolderLock.h"
 #include "engine/services/Json.h"
+#include "engine/ui/InputField.h"
 #include "engine/services/SettingsStore.h"
 #include "game/frame/AdsManager.h"
 #include "game/frame/AnalyticsManager.h"
 #include "game/frame/Assets.h"
+#include "game/frame/PlayerPrefs.h"
 #include "game/level/Trace.h"
 #include "game/objects/Cell.h"
 #include "game/objects/Field.h"
@@ -143,7 +146,7 @@ std::string answerQa(const std::string& i_Line) {
         return field && field->IsInputWorks() ? R"({"rest":true})" : R"({"rest":false})";
     }
     app::ScriptError error;
-    auto commands = app::parseScript(i_Line, {}, error);
+    auto commands = app::parseScript(i_Line, {"ads", "type"}, error);
     if (!commands || commands->size() != 1) return nlohmann::json({{"error", commands ? "one command, please" : error.reason}}).dump();
     const app::ScriptCommand& c = commands->front();
     using K = app::ScriptCommand::eKind;
@@ -159,7 +162,28 @@ std::string answerQa(const std::string& i_Line) {
         }
         case K::Board: return applyBoard(c);
         case K::Snapshot: s_Web->trace.snapshot(); return "{}";
-        default: return R"({"error":"the page answers tap, press, board, snapshot, rest, time, step, fetch and fetched"})";
+        case K::Store:
+            if (c.storeType == "int")
+                VarnokSDKSlim::PlayerPrefs::SetInt(c.name, c.storeInt);
+            else if (c.storeType == "float")
+                VarnokSDKSlim::PlayerPrefs::SetFloat(c.name, c.storeFloat);
+            else
+                VarnokSDKSlim::PlayerPrefs::SetString(c.name, c.value);
+            return "{}";
+        case K::Extension: {
+            std::string problem;
+            if (c.name == "ads") return app::ApplyAdsScriptCommand(c.words, problem) ? "{}" : nlohmann::json({{"error", problem}}).dump();
+            // type NAME TEXT: the text field's text, as a player's typing leaves it.
+            if (c.words.size() < 3) return R"({"error":"type needs a field and a text: type NAME TEXT"})";
+            engine::GameObject* g = game.shownObject(c.words[1]);
+            auto* field = g ? g->getComponent<engine::InputField>() : nullptr;
+            if (!field) return nlohmann::json({{"error", "no text field named " + c.words[1]}}).dump();
+            std::string text;
+            for (size_t i = 2; i < c.words.size(); ++i) text += (i > 2 ? " " : "") + c.words[i];
+            field->setText(text);
+            return "{}";
+        }
+        default: return R"({"error":"the page answers tap, press, board, store, snapshot, ads, type, rest, time, step, fetch and fetched"})";
     }
 }
 
@@ -167,6 +191,7 @@ std::string answerQa(const std::string& i_Line) {
 
 // mergeGame.qa(line): a script line answered from the running game. tap and press give the
 // canvas pixel to press (the page presses it with real pointer events); board and snapshot act;
+// store sets a stored value; ads steers the simulated adverts; type fills a text field;
 // rest tells whether the board takes taps; time gives the game time and frame; step N runs N
 // frames at once (stepped pages) and tells rest; fetch URL starts a web request with a 2 s
 // time-out and fetched tells its answer once a frame has delivered it.

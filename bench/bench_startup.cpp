@@ -71,7 +71,29 @@ std::string dataDir() {
 
 void BM_WindowStart_Game(benchmark::State& s) { timeProcess(s, {k_Game, "--window-frames", "1", "--data-dir", dataDir()}, true); }
 void BM_WindowStart_SdlBaseline(benchmark::State& s) { timeProcess(s, {k_Baseline}, true); }
+// A later launch (the data folder of the runs before): the promotion panel shows its clip.
 void BM_HeadlessStart(benchmark::State& s) { timeProcess(s, {k_Game, "--headless", "--frames", "1", "--data-dir", dataDir()}, false); }
+// A first launch, each in a data folder of its own, against the SDL program on its dummy driver.
+void BM_HeadlessStart_FirstLaunch(benchmark::State& s) {
+    const auto root = std::filesystem::temp_directory_path() / ("merge-game-bench-first-" + std::to_string(getpid()));
+    int run = 0;
+    std::vector<std::string> args = {k_Game, "--headless", "--frames", "1", "--data-dir", ""};
+    double peak = 0;
+    for (auto _ : s) {
+        args.back() = (root / std::to_string(run++)).string();
+        double runPeak = 0;
+        const double ms = runOnce(args, &runPeak);
+        if (ms < 0) {
+            s.SkipWithError("the program failed");
+            break;
+        }
+        peak = std::max(peak, runPeak);
+        s.SetIterationTime(ms / 1000.0);
+    }
+    s.counters["peak_MB"] = peak;
+    std::filesystem::remove_all(root);
+}
+void BM_HeadlessStart_SdlDummy(benchmark::State& s) { timeProcess(s, {"/usr/bin/env", "SDL_VIDEODRIVER=dummy", k_Baseline}, false); }
 // Memory with the game running: the window held open for three seconds of the welcome screen's
 // animation, against the plain SDL program's peak.
 void BM_WindowAtPlay_Game(benchmark::State& s) { timeProcess(s, {k_Game, "--window-frames", "180", "--data-dir", dataDir()}, true); }
@@ -79,5 +101,7 @@ BENCHMARK(BM_WindowAtPlay_Game)->UseManualTime()->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_WindowStart_Game)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_WindowStart_SdlBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_HeadlessStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_HeadlessStart_FirstLaunch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_HeadlessStart_SdlDummy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -2,7 +2,7 @@
 # The game as a web page, built with Debian's emscripten.
 #   scripts/web.sh build         libraries (once, cached in build-web/deps/) and the page (build-web/site/)
 #   scripts/web.sh serve [PORT]  builds, then serves the page on http://localhost:PORT/ (default 8080)
-#   scripts/web.sh test          builds, then plays a game in headless Chromium and checks it
+#   scripts/web.sh test          builds, then plays a game and the cash loop in headless Chromium and checks them
 # The libraries come from Debian's source packages, built with only what the game uses. Each one is
 # kept in build-web/deps/<name>-<version>/ and rebuilt only when its version here changes.
 set -euo pipefail
@@ -317,6 +317,9 @@ case "${1:-build}" in
     [ -x "$ROOT/build/merge-game" ] || { echo "the desktop build (build/merge-game) makes the reference picture: run scripts/build.sh first" >&2; exit 1; }
     NODE_PATH="$WEB_BUILD/npm/node_modules:$NODE_PATH" node "$ROOT/web/test/play.test.mjs" --site "$WEB_BUILD/site" \
       --game "$ROOT/build/merge-game" --out "$WEB_BUILD/test-output"
+    # The cash loop against the development cash-out service, over HTTPS.
+    NODE_PATH="$WEB_BUILD/npm/node_modules:$NODE_PATH" node "$ROOT/web/test/cash.test.mjs" --site "$WEB_BUILD/site" \
+      --out "$WEB_BUILD/test-output-cash"
     ;;
   *) echo "usage: scripts/web.sh build|serve [PORT]|test" >&2; exit 2 ;;
 esac

@@ -97,13 +97,38 @@ def make_handler(service):
         def log_message(self, fmt, *args):
             pass
 
+        def cors(self):
+            # Only the origins the service was started for (the web page's) may read its answers.
+            origin = self.headers.get("Origin")
+            if origin and origin in service.args.allow_origin:
+                self.send_header("Access-Control-Allow-Origin", origin)
+                self.send_header("Vary", "Origin")
+
         def answer(self, status, payload):
             data = json.dumps(payload, ensure_ascii=False).encode("utf-8")
             self.send_response(status)
+            self.cors()
             self.send_header("Content-Type", "application/json;charset=utf-8")
             self.send_header("Content-Length", str(len(data)))
             self.end_headers()
             self.wfile.write(data)
+
+        def do_OPTIONS(self):
+            origin = self.headers.get("Origin")
+            if not origin or origin not in service.args.allow_origin:
+                service.log("OPTIONS %s refused: origin" % self.path)
+                self.send_response(403)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
+            service.log("OPTIONS %s" % self.path)
+            self.send_response(204)
+            self.cors()
+            self.send_header("Access-Control-Allow-Methods", "GET, POST")
+            self.send_header("Access-Control-Allow-Headers", "content-type, sign")
+            self.send_header("Access-Control-Max-Age", "600")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
 
         def do_GET(self):
             if self.path != "/timestamp":
@@ -152,6 +177,7 @@ def make_handler(service):
                 if service.args.review == "garbage":
                     data = b"<html>busy</html>"
                     self.send_response(200)
+                    self.cors()
                     self.send_header("Content-Type", "text/html")
                     self.send_header("Content-Length", str(len(data)))
                     self.end_headers()
@@ -185,6 +211,8 @@ def main():
                         help="accept: a review id; refuse: code 2; silent: never answers; garbage: an answer that is not JSON; "
                              "lost: takes the review but closes without an answer")
     parser.add_argument("--clock-offset", type=float, default=0, help="seconds added to the clock the service reports")
+    parser.add_argument("--allow-origin", action="append", default=[], metavar="ORIGIN",
+                        help="a web page's origin (http://host:port) that may call the service from a browser; repeatable")
     parser.add_argument("--config", help="a JSON file with the configuration's \"data\" to send instead of the built-in one")
     args = parser.parse_args()
     args.folder = args.folder or os.path.join(args.data_dir, "cashout-service")

@@ -4,8 +4,20 @@
 //   closed tab loses nothing the game wrote.
 // - Sound starts on the first touch, click or key, as browsers require (SDL's audio asks
 //   emscripten's autoResumeAudioContext for that).
+// - The cash-out settings come from cashout.json served with the page, when there is one.
 // - window.mergeGame offers QA hooks: qa(line) and trace().
 Module.preRun = Module.preRun || [];
+// The cash-out service's settings are served with the page (cashout.json beside index.html, made
+// by a build with cash on); the game reads them beside its assets. Without them it plays with
+// coins only.
+Module.preRun.push(function () {
+  addRunDependency("merge-cashout");
+  fetch("cashout.json", { cache: "no-cache", credentials: "omit" })
+    .then(function (response) { return response.ok ? response.text() : null; })
+    .then(function (text) { if (text !== null) FS.writeFile("/cashout.json", text); })
+    .catch(function () {})
+    .then(function () { removeRunDependency("merge-cashout"); });
+});
 Module.preRun.push(function () {
   FS.mkdir("/data");
   FS.mount(IDBFS, {}, "/data");

@@ -32,3 +32,15 @@ set_property(TARGET merge-game-web APPEND PROPERTY LINK_DEPENDS ${MERGE_WEB_ASSE
 foreach(page_file index.html)
   configure_file(${CMAKE_SOURCE_DIR}/web/${page_file} ${MERGE_WEB_SITE_DIR}/${page_file} COPYONLY)
 endforeach()
+
+# Cash on in the page: the studio's settings (-DMERGE_CASHOUT_SETTINGS=FILE) are checked and served
+# with it. The browser checks the service's certificate itself, so no CA file goes with them.
+set(MERGE_CASHOUT_SETTINGS "" CACHE FILEPATH "The cash-out service's settings for a build with cash rewards (empty: coins only)")
+file(REMOVE ${MERGE_WEB_SITE_DIR}/cashout.json)
+if(MERGE_CASHOUT_SETTINGS)
+  include(${CMAKE_SOURCE_DIR}/cmake/CashoutSettings.cmake)
+  merge_ship_cashout_settings("${MERGE_CASHOUT_SETTINGS}" "${CMAKE_BINARY_DIR}/shipped")
+  file(READ "${CMAKE_BINARY_DIR}/shipped/cashout.json" shipped)
+  string(JSON shipped ERROR_VARIABLE no_ca REMOVE "${shipped}" caFile)
+  file(WRITE "${MERGE_WEB_SITE_DIR}/cashout.json" "${shipped}\n")
+endif()

@@ -67,8 +67,11 @@ protected:
 private:
     friend class GameObject;
     friend class Scene;
+    template <class T>
+    friend struct ComponentTypeMatch;
     GameObject* m_GameObject = nullptr;
     const std::type_info* m_ExactType = nullptr;
+    std::vector<int8_t>* m_TypeAnswers = nullptr;  // shared by every component of its class
     bool m_Enabled = true;
     bool m_Awoken = false;
     bool m_EnabledCalled = false;
@@ -89,17 +92,25 @@ private:
 };
 
 // The component as a T, or nullptr. Compares the type tag first; a query for a base class
-// remembers, per class made, whether it derives, so no dynamic_cast runs twice for one pair.
+// looks up, in the record of the class the component was made as, whether that class derives
+// from T: worked out by one dynamic_cast the first time the pair meets, then remembered. Main
+// thread, as the scene.
+struct ComponentTypeQueries {
+    static size_t next();
+};
+template <class T>
+size_t componentQueryId() {
+    static const size_t s_Id = ComponentTypeQueries::next();
+    return s_Id;
+}
 template <class T>
 struct ComponentTypeMatch {
     static bool derives(const Component* i_Component) {
-        thread_local std::vector<std::pair<const std::type_info*, bool>> s_Known;
-        const std::type_info* type = &i_Component->exactType();
-        for (const auto& [known, yes] : s_Known)
-            if (known == type) return yes;
-        const bool yes = dynamic_cast<const T*>(i_Component) != nullptr;
-        s_Known.emplace_back(type, yes);
-        return yes;
+        std::vector<int8_t>& known = *i_Component->m_TypeAnswers;
+        const size_t id = componentQueryId<T>();
+        if (id >= known.size()) known.resize(id + 1, 0);
+        if (known[id] == 0) known[id] = dynamic_cast<const T*>(i_Component) ? 1 : -1;
+        return known[id] > 0;
     }
 };
 

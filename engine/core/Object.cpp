@@ -3,17 +3,15 @@
 namespace engine {
 
 namespace {
-struct SlotEntry {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
+using detail::SlotEntry;
+// Kept for the whole run: objects of a scene that goes at exit still give their slots back.
 std::vector<SlotEntry>& slots() {
-    static std::vector<SlotEntry> s_Slots;
-    return s_Slots;
+    static auto* s_Slots = new std::vector<SlotEntry>();
+    return *s_Slots;
 }
 std::vector<uint32_t>& freeSlots() {
-    static std::vector<uint32_t> s_Free;
-    return s_Free;
+    static auto* s_Free = new std::vector<uint32_t>();
+    return *s_Free;
 }
 }  // namespace
 
@@ -26,6 +24,8 @@ Object::Object() {
     } else {
         m_Slot = static_cast<uint32_t>(table.size());
         table.push_back({});
+        detail::g_SlotData = table.data();
+        detail::g_SlotCount = static_cast<uint32_t>(table.size());
     }
     table[m_Slot].object = this;
     m_Generation = table[m_Slot].generation;
@@ -38,12 +38,5 @@ Object::~Object() {
     freeSlots().push_back(m_Slot);
 }
 
-Object* Object::resolve(uint32_t i_Slot, uint32_t i_Generation) {
-    auto& table = slots();
-    if (i_Slot >= table.size()) return nullptr;
-    const auto& entry = table[i_Slot];
-    if (entry.generation != i_Generation || entry.object == nullptr || entry.object->m_Destroyed) return nullptr;
-    return entry.object;
-}
 
 }  // namespace engine

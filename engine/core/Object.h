@@ -9,6 +9,18 @@
 
 namespace engine {
 
+class Object;
+
+namespace detail {
+struct SlotEntry {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+// The slot table's storage, for the inline resolve (kept up to date by Object.cpp).
+inline SlotEntry* g_SlotData = nullptr;
+inline uint32_t g_SlotCount = 0;
+}  // namespace detail
+
 class Object {
 public:
     Object();
@@ -22,7 +34,12 @@ public:
     uint32_t generation() const { return m_Generation; }
 
     // Resolves a slot and generation to a live (not destroyed) object, or nullptr.
-    static Object* resolve(uint32_t i_Slot, uint32_t i_Generation);
+    static Object* resolve(uint32_t i_Slot, uint32_t i_Generation) {
+        if (i_Slot >= detail::g_SlotCount) return nullptr;
+        const detail::SlotEntry& entry = detail::g_SlotData[i_Slot];
+        if (entry.generation != i_Generation || entry.object == nullptr || entry.object->m_Destroyed) return nullptr;
+        return entry.object;
+    }
 
 protected:
     friend class Scene;

@@ -1,6 +1,8 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -12,6 +14,22 @@ Scene* s_Current = nullptr;
 }
 
 // ---------------------------------------------------------------------------------- GameObject
+
+namespace {
+// Per class a component was made as: the answers to "is it a T" by query id.
+std::vector<int8_t>& typeAnswers(const std::type_info& i_Type) {
+    // Kept for the whole run: components may still ask while the last scene goes at exit.
+    static auto* s_Answers = new std::unordered_map<std::type_index, std::unique_ptr<std::vector<int8_t>>>();
+    auto& slot = (*s_Answers)[std::type_index(i_Type)];
+    if (!slot) slot = std::make_unique<std::vector<int8_t>>();
+    return *slot;
+}
+}  // namespace
+
+size_t ComponentTypeQueries::next() {
+    static size_t s_Next = 0;
+    return s_Next++;
+}
 
 GameObject::GameObject(Scene& i_Scene, std::string i_Name) : name(std::move(i_Name)), m_Scene(i_Scene), m_Transform(*this) {}
 
@@ -40,6 +58,7 @@ void GameObject::detachFromParent() {
     if (it != list.end()) list.erase(it);
     m_Parent = nullptr;
     ++GameObject::s_HierarchyVersion;
+    m_Transform.moved();
 }
 
 void GameObject::setParent(GameObject* i_Parent, bool i_WorldPositionStays) {
@@ -56,6 +75,7 @@ void GameObject::setParent(GameObject* i_Parent, bool i_WorldPositionStays) {
     m_Parent = i_Parent;
     ++s_HierarchyVersion;
     (i_Parent ? i_Parent->m_Transform.m_Children : m_Scene.m_Roots).push_back(this);
+    m_Transform.moved();
     if (i_WorldPositionStays) {
         m_Transform.setPosition(worldPos);
         m_Transform.setRotation(worldRot);
@@ -70,6 +90,7 @@ void GameObject::attach(std::unique_ptr<Component> i_Component, const std::type_
     Component* c = i_Component.get();
     c->m_GameObject = this;
     c->m_ExactType = &i_Type;
+    c->m_TypeAnswers = &typeAnswers(i_Type);
     m_Components.push_back(std::move(i_Component));
     m_Scene.onAttached(c);
 }
@@ -321,24 +342,25 @@ void Scene::ComponentList::remove(Component* i_Component) {
 
 void Scene::ComponentList::mergeSorted(std::vector<ListEntry>& io_Added) {
     if (io_Added.empty()) return;
-    auto before = [](const ListEntry& a, const ListEntry& b) {
-        return a.priority < b.priority || (a.priority == b.priority && a.sequence < b.sequence);
-    };
-    std::vector<ListEntry> merged;
-    merged.reserve(entries.size() - holes + io_Added.size());
-    auto a = entries.begin();
-    auto b = io_Added.begin();
-    while (a != entries.end() || b != io_Added.end()) {
-        if (a != entries.end() && !a->component) {
-            ++a;
-        } else if (b == io_Added.end() || (a != entries.end() && before(*a, *b))) {
-            merged.push_back(*a++);
-        } else {
-            merged.push_back(*b++);
-        }
+    if (holes > 0) {
+        std::erase_if(entries, [](const ListEntry& e) { return e.component == nullptr; });
+        holes = 0;
     }
-    entries = std::move(merged);
-    holes = 0;
+    // From the back, in place: new components mostly belong near the end, so only the few
+    // entries after them move.
+    auto after = [](const ListEntry& a, const ListEntry& b) {
+        return a.priority > b.priority || (a.priority == b.priority && a.sequence > b.sequence);
+    };
+    size_t old = entries.size();
+    size_t added = io_Added.size();
+    entries.resize(old + added);
+    size_t write = old + added;
+    while (added > 0) {
+        if (old > 0 && after(entries[old - 1], io_Added[added - 1]))
+            entries[--write] = entries[--old];
+        else
+            entries[--write] = io_Added[--added];
+    }
 }
 
 void Scene::ComponentList::compact() {

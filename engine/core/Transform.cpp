@@ -50,9 +50,16 @@ void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }
 void Transform::setAsFirstSibling() { setSiblingIndex(0); }
 
 Affine2 Transform::localToWorld() const {
+    if (!m_WorldStale) return m_World;
     const Affine2 local = localMatrix();
-    if (auto* p = parent()) return p->localToWorld() * local;
-    return local;
+    m_World = parent() ? parent()->localToWorld() * local : local;
+    m_WorldStale = false;
+    return m_World;
+}
+
+void Transform::markStale() {
+    m_WorldStale = true;
+    for (GameObject* child : m_Children) child->transform().moved();
 }
 
 Vec3 Transform::position() const {
@@ -69,6 +76,7 @@ void Transform::setPosition(Vec3 i_World) {
     } else {
         m_LocalPosition = i_World;
     }
+    moved();
 }
 
 float Transform::rotation() const {
@@ -77,7 +85,10 @@ float Transform::rotation() const {
     return r;
 }
 
-void Transform::setRotation(float i_Degrees) { m_LocalRotation = i_Degrees - (parent() ? parent()->rotation() : 0.f); }
+void Transform::setRotation(float i_Degrees) {
+    m_LocalRotation = i_Degrees - (parent() ? parent()->rotation() : 0.f);
+    moved();
+}
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = m_LocalScale;

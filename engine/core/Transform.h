@@ -37,12 +37,21 @@ public:
     void setAsFirstSibling();
 
     Vec3 localPosition() const { return m_LocalPosition; }
-    void setLocalPosition(Vec3 i_Position) { m_LocalPosition = i_Position; }
+    void setLocalPosition(Vec3 i_Position) {
+        m_LocalPosition = i_Position;
+        moved();
+    }
     float localRotation() const { return m_LocalRotation; }
-    void setLocalRotation(float i_Degrees) { m_LocalRotation = i_Degrees; }
+    void setLocalRotation(float i_Degrees) {
+        m_LocalRotation = i_Degrees;
+        moved();
+    }
     Vec3 localScale() const { return m_LocalScale; }
-    void setLocalScale(Vec3 i_Scale) { m_LocalScale = i_Scale; }
-    void setLocalScale(float i_Uniform) { m_LocalScale = {i_Uniform, i_Uniform, i_Uniform}; }
+    void setLocalScale(Vec3 i_Scale) {
+        m_LocalScale = i_Scale;
+        moved();
+    }
+    void setLocalScale(float i_Uniform) { setLocalScale(Vec3{i_Uniform, i_Uniform, i_Uniform}); }
 
     // World position (z is the sum of local depths).
     Vec3 position() const;
@@ -53,6 +62,7 @@ public:
     Vec3 lossyScale() const;
 
     Affine2 localMatrix() const { return Affine2::trs(m_LocalPosition.xy(), m_LocalRotation, m_LocalScale.xy()); }
+    // Kept until this transform or one above it changes.
     Affine2 localToWorld() const;
     Affine2 worldToLocal() const { return localToWorld().inverse(); }
     Vec2 transformPoint(Vec2 i_Local) const { return localToWorld().apply(i_Local); }
@@ -61,7 +71,15 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    // The world matrix of this transform and everything below it must be made again. A stale
+    // transform's descendants are all stale, so marking stops at one that is stale already.
+    void moved() {
+        if (!m_WorldStale) markStale();
+    }
+    void markStale();
     GameObject& m_Owner;
+    mutable Affine2 m_World;
+    mutable bool m_WorldStale = true;
     std::vector<GameObject*> m_Children;
     Vec3 m_LocalPosition;
     float m_LocalRotation = 0;

@@ -28,7 +28,7 @@ template <class F>
 void forEachGroup(const GameObject& i_Object, F&& i_Fn) {
     for (const GameObject* g = &i_Object; g; g = g->parent())
         for (auto& c : g->components())
-            if (auto* group = dynamic_cast<const Group*>(c.get()); group && group->isActiveAndEnabled()) i_Fn(*group);
+            if (const Group* group = componentCast<Group>(c.get()); group && group->isActiveAndEnabled()) i_Fn(*group);
 }
 }  // namespace
 
