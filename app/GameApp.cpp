@@ -69,11 +69,11 @@ GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, en
     engine::Random::seed(i_Config.seed.value_or(static_cast<uint64_t>(0x5EED)));
     if (!i_Config.assetsRoot.empty()) VarnokSDKSlim::Assets::SetRoot(i_Config.assetsRoot);
     const std::string configPath = VarnokSDKSlim::Assets::Path("config/GameConfig.json");
-    VarnokSDKSlim::CheckGameConfig(VarnokSDKSlim::GameConfig::LoadFrom(configPath), configPath);
-    VarnokSDKSlim::GameSettings::LoadFrom(VarnokSDKSlim::Assets::Path("config/GameSettings.json"));
+    m_GameConfig = std::make_unique<VarnokSDKSlim::GameConfig>(VarnokSDKSlim::GameConfig::LoadFrom(configPath));
+    VarnokSDKSlim::CheckGameConfig(*m_GameConfig, configPath);
+    m_GameSettings = std::make_unique<VarnokSDKSlim::GameSettings>(VarnokSDKSlim::GameSettings::LoadFrom(VarnokSDKSlim::Assets::Path("config/GameSettings.json")));
     m_Store = engine::SettingsStore::open(i_Config.dataDir);
     engine::GameAnalytics::setDataFolder(engine::DataFolder(i_Config.dataDir));
-    VarnokSDKSlim::PlayerPrefs::Bind(m_Store.get());
     VarnokSDKSlim::PersistentData::SetRoot(i_Config.dataDir);
 #if !defined(__EMSCRIPTEN__)
     // The web page has no video backend yet: its promotion panel shows without its clip. On the
@@ -131,6 +131,10 @@ void GameApp::newScene() {
     m_Display.reset();
     m_Scene.reset();
     m_Scene = std::make_unique<engine::Scene>();
+    // What every scene of this game starts with: the configuration and the stored values.
+    VarnokSDKSlim::GameConfig::Hold(*m_GameConfig);
+    VarnokSDKSlim::GameSettings::Hold(*m_GameSettings);
+    VarnokSDKSlim::PlayerPrefs::Bind(m_Store.get());
     m_Display = std::make_unique<engine::Display>(*m_Scene, m_Renderer);
     m_Input = std::make_unique<engine::PointerInput>(*m_Scene);
 }
@@ -180,7 +184,6 @@ GameApp::~GameApp() {
     engine::sdk::BasaltSDK::instance().reset();
     m_Input.reset();
     m_Display.reset();
-    VarnokSDKSlim::PlayerPrefs::Bind(nullptr);
 }
 
 void GameApp::feed(const std::vector<engine::InputEvent>& i_Events) {

@@ -21,6 +21,11 @@ class SettingsStore;
 class Renderer;
 }  // namespace engine
 
+namespace VarnokSDKSlim {
+struct GameConfig;
+struct GameSettings;
+}  // namespace VarnokSDKSlim
+
 namespace app {
 
 // Debian's font with Chinese glyphs (fonts-droid-fallback), for texts the game's own font lacks.
@@ -111,6 +116,9 @@ private:
     // Held until after the store has closed.
     std::unique_ptr<engine::DataFolderLock> m_FolderLock;
     std::unique_ptr<engine::SettingsStore> m_Store;
+    // Loaded once; every scene gets its own copy.
+    std::unique_ptr<VarnokSDKSlim::GameConfig> m_GameConfig;
+    std::unique_ptr<VarnokSDKSlim::GameSettings> m_GameSettings;
     std::unique_ptr<engine::Scene> m_Scene;
     std::unique_ptr<engine::Display> m_Display;
     std::unique_ptr<engine::PointerInput> m_Input;

@@ -30,6 +30,7 @@ std::string usageText() {
            "  --out DIR            simulate: folder for games.jsonl and summary.json (default simulation)\n"
            "  --failed-videos P    simulate: share of rewarded videos that fail, 0 to 1 (default 0)\n"
            "  --buy-boosters       simulate: buy boosters with coins when the shop opens\n"
+           "  --in-process         simulate: play everything in this process, one game after another\n"
            "  --players N          simulate N players over days (with --days, --sessions-per-day)\n"
            "  --days D             players: days each player plays (default 1)\n"
            "  --sessions-per-day S players: launches of the game a day (default 1)\n"
@@ -167,6 +168,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             }
         } else if (a == "--buy-boosters") {
             o.buyBoosters = true;
+        } else if (a == "--in-process") {
+            o.inProcess = true;
         } else if (a == "--players" || a == "--days" || a == "--sessions-per-day" || a == "--session-games") {
             long long n = 0;
             const long long most = a == "--players" ? 10000000 : a == "--days" ? 365 : 50;

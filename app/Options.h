@@ -35,6 +35,7 @@ struct Options {
     std::string out = "simulation";
     double failedVideos = 0;     // share of rewarded videos that fail
     bool buyBoosters = false;
+    bool inProcess = false;      // simulate: every player and session in this process, one after another
     // --players: players over days instead of single games.
     int players = -1;            // players to simulate (-1: --simulate's single games)
     int days = 1;

@@ -1,10 +1,14 @@
 #include "app/Simulate.h"
 
 #include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -38,8 +42,13 @@ uint64_t splitMix(uint64_t x) {
     return x ^ (x >> 31);
 }
 
+// The process of the run: its temporary folders carry its id, so that a later run can tell the
+// folders of a killed run (whose process is gone) from those of a run still going.
+pid_t s_RunPid = 0;
+
 std::string makeFolder(const char* i_Prefix) {
-    std::string pattern = (fs::temp_directory_path() / (std::string(i_Prefix) + "-XXXXXX")).string();
+    const pid_t run = s_RunPid ? s_RunPid : getpid();
+    std::string pattern = (fs::temp_directory_path() / (std::string(i_Prefix) + "-" + std::to_string(run) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder in " + pattern);
     return pattern;
 }
@@ -73,12 +82,21 @@ int64_t sessionStart(std::mt19937_64& io_Habit, int i_Day, int i_Session, int i_
 // Plays one session in a process of its own (a fresh launch, whatever ran before) and returns its
 // lines: the games, then {"session": ...} with how it ended.
 std::vector<engine::Json> sessionInChild(const SimulationSettings& i_Settings, const SessionPlan& i_Plan) {
+    if (i_Settings.inProcess) {
+        SessionResult r = PlaySession(i_Settings, i_Plan);
+        std::vector<engine::Json> lines = std::move(r.games);
+        lines.push_back(engine::Json{{"session", true}, {"stuck", r.stuck}, {"stuckOn", r.stuckOn}});
+        return lines;
+    }
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("cannot start a session");
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("cannot start a session");
     if (pid == 0) {
+        // A session dies with the player that started it, and so with a killed run.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() == 1) _exit(1);
         close(fds[0]);
         int status = 0;
         std::string text;
@@ -309,6 +327,23 @@ std::string applySets(const std::vector<std::string>& i_Sets, SimulationSettings
     return root;
 }
 
+// Removes the temporary folders of runs that were killed (their process is gone).
+void removeFoldersOfKilledRuns() {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), error)) {
+        std::string name = entry.path().filename().string();
+        for (const char* prefix : {"merge-sim-assets-", "merge-sim-"}) {
+            if (name.rfind(prefix, 0) != 0) continue;
+            const std::string rest = name.substr(std::string(prefix).size());
+            const size_t dash = rest.find('-');
+            if (dash == 0 || dash == std::string::npos || rest.find_first_not_of("0123456789") != dash) break;
+            const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+            if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), error);
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 uint64_t SimulatedGameSeed(uint64_t i_RunSeed, int i_Index) { return splitMix(splitMix(i_RunSeed) ^ uint64_t(i_Index)) >> 1; }
@@ -322,11 +357,14 @@ engine::Json PlaySimulatedGame(const SimulationSettings& i_Settings, int i_Index
 }
 
 int runSimulation(const Options& i_Options) {
+    s_RunPid = getpid();
+    removeFoldersOfKilledRuns();
     SimulationSettings settings;
     settings.policy = i_Options.policy;
     settings.seed = i_Options.seed.value_or(1);
     settings.failedVideos = i_Options.failedVideos;
     settings.buyBoosters = i_Options.buyBoosters;
+    settings.inProcess = i_Options.inProcess;
     settings.playerLines = i_Options.players > 0;
     settings.days = i_Options.days;
     settings.sessionsPerDay = i_Options.sessionsPerDay;
@@ -401,6 +439,50 @@ int runSimulation(const Options& i_Options) {
     int next = 0, done = 0, failed = 0;
     auto lastDraw = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     std::vector<pollfd> polls;
+    // The lines of player or game index, from a worker (which exited cleanly or not) or from here.
+    auto take = [&](int index, std::string text, bool exitedOk) {
+        const engine::Json last = lastLine(text);
+        if (!exitedOk || text.empty() || last.is_discarded() || last.contains("error")) {
+            ++failed;
+            const std::string what = settings.playerLines ? "player " : "game ";
+            std::string reason = (last.is_object() && last.contains("error")) ? last["error"].get<std::string>() : "it stopped without a result";
+            std::cerr << "\nmerge-game: " << what << index << " did not finish: " << reason << '\n';
+        } else {
+            results[size_t(index)] = std::move(text);
+            finishedOk[size_t(index)] = true;
+            // A stuck game is named at once, with the screen it was stuck on.
+            std::istringstream lines(results[size_t(index)]);
+            for (std::string line; std::getline(lines, line);) {
+                if (line.find("\"stuck\":true") == std::string::npos) continue;
+                const engine::Json g = engine::Json::parse(line, nullptr, false);
+                if (!g.is_object() || !g.contains("stuckOn")) continue;
+                std::cerr << "\nmerge-game: stuck: " << (settings.playerLines ? "player " + std::to_string(index) + " day " +
+                                                                                      std::to_string(g.value("day", 0)) + " session " +
+                                                                                      std::to_string(g.value("session", 0))
+                                                                                : "game " + std::to_string(index))
+                          << " (seed " << g.value("seed", 0ull) << ") made no progress for " << settings.stuckSeconds
+                          << " s on " << g.value("stuckOn", std::string()) << '\n';
+            }
+        }
+    };
+    if (settings.inProcess) {
+        for (; next < total; ++next, ++done) {
+            std::string text;
+            bool ok = true;
+            try {
+                text = playPlayer(settings, next);
+            } catch (const std::exception& e) {
+                text = engine::Json{{"player", next}, {"error", e.what()}}.dump() + "\n";
+                ok = false;
+            }
+            take(next, std::move(text), ok);
+            const auto now = std::chrono::steady_clock::now();
+            if (terminal && (now - lastDraw > std::chrono::milliseconds(100) || done + 1 == total)) {
+                drawProgress(done + 1, total, std::chrono::duration<double>(now - start).count(), settings);
+                lastDraw = now;
+            }
+        }
+    }
     std::fflush(nullptr);
     while (next < total || !running.empty()) {
         while (next < total && int(running.size()) < jobs) {
@@ -415,6 +497,9 @@ int runSimulation(const Options& i_Options) {
                 return 1;
             }
             if (pid == 0) {
+                // A player dies with the run that started it: a killed run leaves none busy.
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (getppid() != s_RunPid) _exit(1);
                 for (const Running& r : running) close(r.fd);
                 close(pipeFds[0]);
                 playerInChild(settings, next, pipeFds[1]);
@@ -438,29 +523,7 @@ int runSimulation(const Options& i_Options) {
             close(r.fd);
             int status = 0;
             waitpid(r.pid, &status, 0);
-            const engine::Json last = lastLine(r.text);
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || r.text.empty() || last.is_discarded() || last.contains("error")) {
-                ++failed;
-                const std::string what = settings.playerLines ? "player " : "game ";
-                std::string reason = (last.is_object() && last.contains("error")) ? last["error"].get<std::string>() : "it stopped without a result";
-                std::cerr << "\nmerge-game: " << what << r.index << " did not finish: " << reason << '\n';
-            } else {
-                results[size_t(r.index)] = std::move(r.text);
-                finishedOk[size_t(r.index)] = true;
-                // A stuck game is named at once, with the screen it was stuck on.
-                std::istringstream lines(results[size_t(r.index)]);
-                for (std::string line; std::getline(lines, line);) {
-                    if (line.find("\"stuck\":true") == std::string::npos) continue;
-                    const engine::Json g = engine::Json::parse(line, nullptr, false);
-                    if (!g.is_object() || !g.contains("stuckOn")) continue;
-                    std::cerr << "\nmerge-game: stuck: " << (settings.playerLines ? "player " + std::to_string(r.index) + " day " +
-                                                                                          std::to_string(g.value("day", 0)) + " session " +
-                                                                                          std::to_string(g.value("session", 0))
-                                                                                    : "game " + std::to_string(r.index))
-                              << " (seed " << g.value("seed", 0ull) << ") made no progress for " << settings.stuckSeconds
-                              << " s on " << g.value("stuckOn", std::string()) << '\n';
-                }
-            }
+            take(r.index, std::move(r.text), WIFEXITED(status) && WEXITSTATUS(status) == 0);
             ++done;
             running.erase(running.begin() + std::ptrdiff_t(i));
         }

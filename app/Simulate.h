@@ -28,6 +28,9 @@ struct SimulationSettings {
     int days = 1;
     int sessionsPerDay = 1;
     int gamesPerSession = 1;
+    // Every player and session in this process, one after another (every game is a new scene, so
+    // the lines are the same as with a process each).
+    bool inProcess = false;
     std::optional<DevCashSettings> devCash;  // a development stand-in for the cash-out client
     std::string serviceConfig;               // the configuration a simulated cash-out service sends (JSON text)
     std::string assetsRoot;                  // empty: the shipped assets

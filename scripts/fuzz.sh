@@ -10,18 +10,20 @@ SECONDS_EACH="${1:-15}"
 shift || true
 OUT="${FUZZ_BUILD_DIR:-build-fuzz}"
 TARGETS=("$@")
-if [ ${#TARGETS[@]} -eq 0 ]; then TARGETS=(config script data_folder settings); fi
+if [ ${#TARGETS[@]} -eq 0 ]; then TARGETS=(config script data_folder settings cashout); fi
 
 sources() {
   case "$1" in
     script) echo "app/Script.cpp" ;;
-    data_folder) echo "engine/sdk/SimulatedAdNetwork.cpp engine/services/Json.cpp engine/core/Log.cpp" ;;
+    data_folder) echo "engine/sdk/SimulatedAdNetwork.cpp engine/services/Json.cpp engine/services/DataFolder.cpp engine/core/Log.cpp" ;;
+    cashout) echo "game/cashout_client/QxWire.cpp game/cashout_client/QxLog.cpp engine/services/Md5.cpp
+                   engine/services/Json.cpp engine/services/DataFolder.cpp engine/core/Log.cpp" ;;
     settings) echo "engine/services/SettingsStore.cpp engine/core/Log.cpp game/frame/PackedDateTime.cpp" ;;
     config) echo "game/frame/GameConfig.cpp game/frame/GameConfigCheck.cpp game/frame/PlayerPrefs.cpp game/frame/Assets.cpp
                   game/frame/cash/PPWrapper.cpp game/frame/cash/CashOutData.cpp game/frame/cash/PPProgressionWinData.cpp
-                  engine/services/SettingsStore.cpp engine/services/Json.cpp engine/core/Log.cpp engine/core/Random.cpp
+                  engine/services/SettingsStore.cpp engine/services/Json.cpp engine/services/DataFolder.cpp engine/core/Log.cpp engine/core/Random.cpp
                   engine/tween/Ease.cpp" ;;
-    *) echo "unknown fuzz target '$1' (config, script, data_folder, settings)" >&2; return 1 ;;
+    *) echo "unknown fuzz target '$1' (config, script, data_folder, settings, cashout)" >&2; return 1 ;;
   esac
 }
 

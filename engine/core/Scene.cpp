@@ -141,6 +141,8 @@ Scene::~Scene() {
         if (t->handle) Routine::destroyChain(std::exchange(t->handle, {}));
     m_Tasks.clear();
     m_Objects.clear();
+    m_Services.clear();
+    while (!m_OwnedServices.empty()) m_OwnedServices.pop_back();
     if (s_Current == this) s_Current = m_PreviousCurrent;
 }
 

@@ -7,7 +7,11 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -68,6 +72,48 @@ public:
     // Any object by name, depth-first over the roots.
     GameObject* find(const std::string& i_Name) const;
     const std::vector<GameObject*>& roots() const { return m_Roots; }
+
+    // Services: the single instances this scene's game reaches by type (managers, records,
+    // state shared between screens), registered by whoever composes the scene, in start-up order.
+    // A registered service is the scene's until it is removed or the scene ends; an owned one is
+    // deleted with the scene, after every object, in the reverse order of its making.
+    template <class T>
+    void addService(T* i_Service) {
+        m_Services[std::type_index(typeid(T))] = i_Service;
+    }
+    // Forgets the service of type T if it is i_Service.
+    template <class T>
+    void removeService(const T* i_Service) {
+        auto it = m_Services.find(std::type_index(typeid(T)));
+        if (it != m_Services.end() && it->second == i_Service) m_Services.erase(it);
+    }
+    // The service of type T, or nullptr.
+    template <class T>
+    T* findService() const {
+        auto it = m_Services.find(std::type_index(typeid(T)));
+        return it == m_Services.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    // The service of type T; throws std::logic_error naming the type when there is none.
+    template <class T>
+    T& service() const {
+        if (T* t = findService<T>()) return *t;
+        throw std::logic_error(std::string("the scene has no service ") + typeid(T).name());
+    }
+    // The owned service of type T, made (default-constructed) on first use.
+    template <class T>
+    T& ownedService() {
+        if (T* t = findService<T>()) return *t;
+        return emplaceService<T>();
+    }
+    // Makes an owned service of type T in place of any registered one.
+    template <class T, class... A>
+    T& emplaceService(A&&... i_Args) {
+        auto owned = std::make_shared<T>(std::forward<A>(i_Args)...);
+        T* t = owned.get();
+        m_OwnedServices.push_back(std::move(owned));
+        addService<T>(t);
+        return *t;
+    }
 
     // Routine scheduling (components call this through startRoutine).
     RoutineHandle startRoutine(Routine i_Routine, Component* i_Owner);
@@ -139,6 +185,8 @@ private:
     Task* m_RunningTask = nullptr;
     bool m_Loading = false;
     Scene* m_PreviousCurrent = nullptr;
+    std::unordered_map<std::type_index, void*> m_Services;
+    std::vector<std::shared_ptr<void>> m_OwnedServices;
 };
 
 // Shorthands for the current scene.

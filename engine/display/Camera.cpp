@@ -24,12 +24,6 @@ float Camera::aspect() const { return Screen::size().x / Screen::size().y; }
 
 float Camera::pixelsPerUnit() const { return Screen::size().y / (2.f * m_OrthographicSize); }
 
-Rect Camera::visibleWorldRect() const {
-    const Vec2 c = transform().position().xy();
-    const float h = 2.f * m_OrthographicSize, w = h * aspect();
-    return {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
-}
-
 Affine2 Camera::worldToPixel() const {
     const float ppu = pixelsPerUnit();
     const Vec2 c = transform().position().xy();

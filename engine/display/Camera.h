@@ -25,8 +25,6 @@ public:
 
     float aspect() const;
     float pixelsPerUnit() const;
-    // World rectangle covered by the screen (x, y is the lower left corner).
-    Rect visibleWorldRect() const;
 
     Vec2 worldToScreen(Vec3 i_World) const;
     // World point under a pixel, z = 0.

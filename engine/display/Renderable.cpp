@@ -44,10 +44,4 @@ bool Group::interactableOf(const GameObject& i_Object) {
     return r;
 }
 
-bool Group::blocksRaycastsOf(const GameObject& i_Object) {
-    bool r = true;
-    forEachGroup(i_Object, [&](const Group& g) { r = r && g.blocksRaycasts; });
-    return r;
-}
-
 }  // namespace engine

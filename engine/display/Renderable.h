@@ -92,7 +92,6 @@ public:
     // Combined over the object and its ancestors (enabled groups on active objects only).
     static float alphaOf(const GameObject& i_Object);
     static bool interactableOf(const GameObject& i_Object);
-    static bool blocksRaycastsOf(const GameObject& i_Object);
 
 private:
     float m_Alpha = 1.f;

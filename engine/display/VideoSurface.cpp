@@ -34,7 +34,6 @@ void VideoSurface::prepare() {
 
 VideoDecoder::eState VideoSurface::state() const { return m_Decoder ? m_Decoder->state() : VideoDecoder::eState::Idle; }
 bool VideoSurface::isPrepared() const { return state() == VideoDecoder::eState::Ready; }
-bool VideoSurface::isFailed() const { return state() == VideoDecoder::eState::Failed; }
 
 void VideoSurface::update() {
     if (!m_Decoder) return;

@@ -20,7 +20,6 @@ public:
     // Starts opening the file; isPrepared() once the clip can play.
     void prepare();
     bool isPrepared() const;
-    bool isFailed() const;
     VideoDecoder::eState state() const;
     void play() { m_Playing = isPrepared(); }
     void stop() { m_Playing = false; }

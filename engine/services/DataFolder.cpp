@@ -1,6 +1,7 @@
 #include "engine/services/DataFolder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,27 +66,72 @@ std::optional<std::string> DataFolder::path(const std::string& i_FileName) const
     return (fs::path(m_Root) / i_FileName).string();
 }
 
-std::optional<std::string> DataFolder::readText(const std::string& i_FileName) const {
+FileRead readRegularFile(const std::string& i_Path, size_t i_MaxBytes) {
+    FileRead out;
+    // Non-blocking, so that opening a FIFO with no writer returns at once.
+    const int fd = ::open(i_Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return out;
+        out.result = FileRead::eResult::Refused;
+        out.why = std::string("cannot be opened: ") + errnoText();
+        return out;
+    }
+    struct stat info {};
+    out.result = FileRead::eResult::Refused;
+    if (::fstat(fd, &info) != 0) {
+        out.why = std::string("cannot be examined: ") + errnoText();
+    } else if (!S_ISREG(info.st_mode)) {
+        out.why = S_ISFIFO(info.st_mode)  ? "is a FIFO, not a regular file"
+                  : S_ISDIR(info.st_mode) ? "is a folder, not a regular file"
+                  : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "is a device, not a regular file"
+                                                                    : "is not a regular file";
+    } else if (static_cast<uint64_t>(info.st_size) > i_MaxBytes) {
+        out.why = "is " + std::to_string(static_cast<uint64_t>(info.st_size)) + " bytes, more than the " + std::to_string(i_MaxBytes) +
+                  " this file may hold";
+    } else {
+        std::string text;
+        char chunk[1 << 16];
+        bool failed = false;
+        // The size may change while it is read; the cap holds whatever happens.
+        while (text.size() <= i_MaxBytes) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                failed = true;
+                out.why = std::string("cannot be read: ") + errnoText();
+                break;
+            }
+            if (n == 0) break;
+            text.append(chunk, static_cast<size_t>(n));
+        }
+        if (!failed && text.size() > i_MaxBytes) {
+            out.why = "grew beyond the " + std::to_string(i_MaxBytes) + " bytes this file may hold while it was read";
+        } else if (!failed) {
+            out.result = FileRead::eResult::Ok;
+            out.text = std::move(text);
+        }
+    }
+    ::close(fd);
+    return out;
+}
+
+std::optional<std::string> DataFolder::readText(const std::string& i_FileName, size_t i_MaxBytes, std::string* o_Why) const {
     const std::optional<std::string> full = path(i_FileName);
     if (!full) {
+        if (o_Why) *o_Why = "is not a plain file name";
         return std::nullopt;
     }
-    std::error_code ec;
-    if (!fs::exists(*full, ec)) {
+    FileRead read = readRegularFile(*full, i_MaxBytes);
+    if (read.result == FileRead::eResult::Missing) {
+        if (o_Why) *o_Why = "is missing";
         return std::nullopt;
     }
-    std::ifstream in(*full, std::ios::binary);
-    if (!in.is_open()) {
-        Log::error("DataFolder: cannot open " + *full + ": " + errnoText());
+    if (read.result == FileRead::eResult::Refused) {
+        Log::error("DataFolder: " + *full + " " + read.why + "; it is not read");
+        if (o_Why) *o_Why = read.why;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        Log::error("DataFolder: cannot read " + *full);
-        return std::nullopt;
-    }
-    return text.str();
+    return std::move(read.text);
 }
 
 bool DataFolder::writeTextAtomic(const std::string& i_FileName, const std::string& i_Text) const {

@@ -1,5 +1,7 @@
 #include "engine/services/Json.h"
 
+#include "engine/services/DataFolder.h"
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -205,24 +207,16 @@ Json parseJsonText(const std::string& i_Text, const std::string& i_SourceName) {
 }
 
 std::string readConfigFileText(const std::string& i_Path) {
-    // Far beyond any configuration; a bigger file (or an endless device) is refused unread.
+    // Far beyond any configuration; a bigger file, a FIFO or a device is refused unread.
     constexpr size_t k_MaxBytes = size_t{16} << 20;
-    std::ifstream in(i_Path, std::ios::binary);
-    if (!in.is_open()) {
+    FileRead read = readRegularFile(i_Path, k_MaxBytes);
+    if (read.result == FileRead::eResult::Missing) {
         throw ConfigError(i_Path + ": cannot open file");
     }
-    std::string text;
-    char chunk[1 << 16];
-    while (text.size() <= k_MaxBytes && in.read(chunk, sizeof chunk).gcount() > 0) {
-        text.append(chunk, static_cast<size_t>(in.gcount()));
+    if (read.result == FileRead::eResult::Refused) {
+        throw ConfigError(i_Path + ": " + read.why);
     }
-    if (in.bad()) {
-        throw ConfigError(i_Path + ": cannot read file");
-    }
-    if (text.size() > k_MaxBytes) {
-        throw ConfigError(i_Path + ": larger than " + std::to_string(k_MaxBytes >> 20) + " MiB");
-    }
-    return text;
+    return std::move(read.text);
 }
 
 void logUnknownConfigKeys(const std::string& i_Path, const std::vector<std::string>& i_UnknownKeys) {

@@ -43,6 +43,7 @@ bool isTransient(int i_Code) {
     case SQLITE_NOMEM:
     case SQLITE_READONLY:
     case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
     case SQLITE_INTERRUPT:
         return true;
     default:
@@ -192,7 +193,8 @@ SettingsStore::OpenResult SettingsStore::openDatabase(Durability i_Durability) {
     std::string text;
     rc = querySingleText(m_Db, "PRAGMA quick_check", text);
     if (rc != SQLITE_OK) {
-        return failure(rc, "integrity check failed");
+        // Locked, read-only or unreachable says nothing about the file's health.
+        return failure(rc, isTransient(rc) ? "cannot read the file" : "integrity check failed");
     }
     if (text != "ok") {
         // The report can run to hundreds of lines; the first two say enough for the log.

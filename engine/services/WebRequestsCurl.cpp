@@ -97,6 +97,8 @@ private:
         curl_slist* headers = nullptr;
         std::string body;
         bool tooLarge = false;
+        size_t headerBytes = 0;
+        bool headersTooLarge = false;
         char error[CURL_ERROR_SIZE] = {};
     };
     struct Refused {
@@ -116,6 +118,21 @@ private:
         return bytes;
     }
 
+    // Headers beyond this end the transfer with a message that says so (curl itself would stop
+    // at its own limit and report "Out of memory").
+    static constexpr size_t k_MaxHeaderBytes = 64 * 1024;
+
+    static size_t headerCallback(char*, size_t i_Size, size_t i_Count, void* i_User) {
+        auto* t = static_cast<Transfer*>(i_User);
+        const size_t bytes = i_Size * i_Count;
+        t->headerBytes += bytes;
+        if (t->headerBytes > k_MaxHeaderBytes) {
+            t->headersTooLarge = true;
+            return 0;
+        }
+        return bytes;
+    }
+
     void configure(Transfer& t) {
         CURL* e = t.easy;
         curl_easy_setopt(e, CURLOPT_URL, t.request.url.c_str());
@@ -132,6 +149,8 @@ private:
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.request.maxResponseBytes));
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlWebRequests::writeCallback);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &CurlWebRequests::headerCallback);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
         for (const auto& [name, value] : t.request.headers) t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
         if (t.request.method == WebRequest::eMethod::Post) {
@@ -149,7 +168,9 @@ private:
     static WebResponse finish(Transfer& t, CURLcode i_Result) {
         WebResponse response;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &response.code);
-        if (t.tooLarge || i_Result == CURLE_FILESIZE_EXCEEDED) {
+        if (t.headersTooLarge || (i_Result == CURLE_OUT_OF_MEMORY && t.headerBytes > 0)) {
+            response.error = "the answer's headers are larger than " + std::to_string(k_MaxHeaderBytes) + " bytes";
+        } else if (t.tooLarge || i_Result == CURLE_FILESIZE_EXCEEDED) {
             response.error = "the answer is larger than " + std::to_string(t.request.maxResponseBytes) + " bytes";
         } else if (i_Result != CURLE_OK) {
             response.error = t.error[0] ? std::string(t.error) : std::string(curl_easy_strerror(i_Result));

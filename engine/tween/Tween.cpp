@@ -258,11 +258,6 @@ float TweenHandle::duration(bool i_IncludeLoops) const {
     return static_cast<float>(one * s->loops);
 }
 
-int TweenHandle::completedLoops() const {
-    auto s = m_State.lock();
-    return s ? s->loopsDone : 0;
-}
-
 // ---------------------------------------------------------------------------------- TweenState
 
 namespace detail {

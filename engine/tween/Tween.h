@@ -272,7 +272,6 @@ public:
     float elapsed(bool i_IncludeLoops = true) const;
     // One loop, or all loops (infinity when endless).
     float duration(bool i_IncludeLoops = true) const;
-    int completedLoops() const;
 
     bool operator==(const TweenHandle& i_Other) const { return lock() == i_Other.lock(); }
 

@@ -134,12 +134,6 @@ void RectTransform::stretch(Vec2 i_InsetMin, Vec2 i_InsetMax) {
     applyLayout();
 }
 
-Rect RectTransform::canvasRect() const {
-    Affine2 toCanvas;
-    if (!Canvas::canvasOf(gameObject(), &toCanvas)) return boundsOf(transform().localToWorld(), rect());
-    return boundsOf(toCanvas, rect());
-}
-
 Rect RectTransform::screenRect() const {
     Affine2 m;
     if (!localToPixel(gameObject(), m)) return {};

@@ -42,9 +42,8 @@ public:
     Vec2 size() const { const Rect r = rect(); return {r.w, r.h}; }
     // Rectangle of the parent (RectTransform, canvas, or an empty rect at the origin), in the parent's units.
     Rect parentRect() const;
-    // Axis-aligned bounds of the element on the canvas (canvas units) and on screen (pixels,
-    // top-left origin), with scale and rotation of the chain applied.
-    Rect canvasRect() const;
+    // Axis-aligned bounds of the element on screen (pixels, top-left origin), with scale and
+    // rotation of the chain applied.
     Rect screenRect() const;
 
     // Writes the pivot position into the transform.

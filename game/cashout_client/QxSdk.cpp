@@ -70,7 +70,7 @@ const QxItem* QxConfig::GetQxItemByIndex(int i_Index) const {
 std::optional<QxSettings> QxSettings::Parse(const std::string& i_Text, std::string& o_Error, const std::string& i_BaseFolder) {
     auto root = QxWire::ParseObject(i_Text);
     if (!root) {
-        o_Error = "cashout.json is not a JSON object";
+        o_Error = "cashout.json " + QxWire::WhyNotAnObject(i_Text);
         return std::nullopt;
     }
     QxSettings s;
@@ -106,9 +106,10 @@ std::optional<QxSettings> QxSettings::Parse(const std::string& i_Text, std::stri
 }
 
 std::optional<QxSettings> QxSettings::Load(const engine::DataFolder& i_Folder, std::string& o_Error) {
-    auto text = i_Folder.readText(k_FileName);
+    std::string why;
+    auto text = i_Folder.readText(k_FileName, k_MaxFileBytes, &why);
     if (!text) {
-        o_Error = "cashout.json is missing or unreadable in the data folder";
+        o_Error = "cashout.json in the data folder " + why;
         return std::nullopt;
     }
     return Parse(*text, o_Error);
@@ -121,14 +122,13 @@ std::optional<QxSettings> QxSettings::LoadFile(const std::string& i_Path, std::s
         o_Error = "cashout.json is missing";
         return std::nullopt;
     }
-    std::ifstream in(i_Path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in.good() && !in.eof()) {
-        o_Error = "the shipped cashout.json is unreadable";
+    const engine::FileRead read = engine::readRegularFile(i_Path, k_MaxFileBytes);
+    if (read.result != engine::FileRead::eResult::Ok) {
+        o_Missing = read.result == engine::FileRead::eResult::Missing;
+        o_Error = "the shipped cashout.json " + (o_Missing ? std::string("is missing") : read.why);
         return std::nullopt;
     }
-    auto settings = Parse(text.str(), o_Error, std::filesystem::path(i_Path).parent_path().string());
+    auto settings = Parse(read.text, o_Error, std::filesystem::path(i_Path).parent_path().string());
     if (!settings) o_Error = "the shipped " + o_Error;
     return settings;
 }
@@ -339,7 +339,7 @@ engine::Routine QxConfigManager::loadSequence() {
         }
         QxLog::Log("configuration request failed: " + why);
         QxLog::Trace("QxConfig", {{"step", "failed"}, {"reason", why}});
-        if (auto text = m_Sdk.DataFolder().readText(fileName)) {
+        if (auto text = m_Sdk.DataFolder().readText(fileName, QxSdk::k_MaxAnswerBytes)) {
             if (auto config = QxWire::ParseConfig(*text)) {
                 QxLog::Trace("QxConfig", {{"step", "fromCache"}, {"code", config->code}});
                 loadConfigFinish(std::move(config), {});

@@ -28,6 +28,8 @@ struct QxSettings {
     std::string caFile;   // empty: the system's CA bundle
 
     static constexpr const char* k_FileName = "cashout.json";
+    // The settings are a few lines; anything bigger is refused unread.
+    static constexpr size_t k_MaxFileBytes = 64 * 1024;
     // The settings in a text; none with o_Error naming the setting that is wrong. A relative
     // caFile is taken from i_BaseFolder (empty: the current folder).
     static std::optional<QxSettings> Parse(const std::string& i_Text, std::string& o_Error, const std::string& i_BaseFolder = "");

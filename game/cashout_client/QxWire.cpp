@@ -168,6 +168,20 @@ std::optional<json> QxWire::ParseObject(const std::string& i_Text) {
     return parsed;
 }
 
+std::string QxWire::WhyNotAnObject(const std::string& i_Text) {
+    if (nestingDepth(i_Text, k_MaxDepth) > k_MaxDepth) return "is nested deeper than " + std::to_string(k_MaxDepth) + " levels";
+    try {
+        const json parsed = json::parse(i_Text);
+        return parsed.is_object() ? "" : "is not a JSON object";
+    } catch (const json::out_of_range&) {
+        return "holds a number out of range";
+    } catch (const json::parse_error& e) {
+        return "is not valid JSON (at byte " + std::to_string(e.byte) + ")";
+    } catch (const json::exception&) {
+        return "is not valid JSON";
+    }
+}
+
 std::optional<int64_t> QxWire::ParseStateCode(const json& i_Answer) {
     const json* state = member(i_Answer, "state");
     const json* code = state ? member(*state, "code") : nullptr;

@@ -20,6 +20,9 @@ public:
     static std::optional<int> ParseDecimalInt(std::string_view i_Text);
     // Parses a JSON text of an answer; none when it is not JSON, is too deep or is not an object.
     static std::optional<nlohmann::json> ParseObject(const std::string& i_Text);
+    // Why ParseObject refuses a text: "is nested deeper than 32 levels", "holds a number out of
+    // range", "is not valid JSON (...)" or "is not a JSON object".
+    static std::string WhyNotAnObject(const std::string& i_Text);
 
     // The configuration in an answer (or the cached file): with any code other than 0 only that
     // code; none when the text is not a well-formed configuration.

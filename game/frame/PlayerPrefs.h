@@ -1,6 +1,7 @@
 #pragma once
-// The game's view of the persistent settings store. The app binds the store at start; without a
-// bound store (some unit tests) values live in memory only.
+// The game's view of the persistent settings store, for the current scene: the app binds the
+// store to each scene it starts; without a bound store (some unit tests) values live in memory
+// only, for as long as the scene.
 #include <string>
 
 namespace engine {
@@ -11,7 +12,7 @@ namespace VarnokSDKSlim {
 
 class PlayerPrefs {
 public:
-    // Binds the store all reads and writes go to (nullptr: an in-memory store).
+    // Binds the store the current scene's reads and writes go to (nullptr: an in-memory store).
     static void Bind(engine::SettingsStore* i_Store);
     static engine::SettingsStore* Bound();
 

@@ -1,8 +1,10 @@
 #pragma once
 // Single live instance of a manager, reachable from anywhere through Instance().
 //
-// The first instance that wakes registers itself; a second one destroys its host before its
-// OnAwakeEvent runs. Asking for an absent manager creates a host object for it.
+// The instance is a service of the scene it lives in: the first instance that wakes registers
+// itself there; a second one destroys its host before its OnAwakeEvent runs. Instance() asks the
+// current scene, and asking for an absent manager creates a host object for it. Nothing is kept
+// between scenes, so a new scene starts with no managers at all.
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -28,24 +30,25 @@ template <class T>
 class Singleton : public engine::Component, public ISingelton {
 public:
     ~Singleton() override {
-        if (s_Instance == static_cast<engine::Component*>(this)) s_Instance = nullptr;
+        if (m_RegisteredIn) m_RegisteredIn->template removeService<T>(static_cast<T*>(this));
     }
 
-    // The registered instance; finds or creates one when none is registered.
+    // The current scene's instance; finds or creates one when none is registered.
     static T* Instance() {
-        if (auto* t = registered()) return t;
         if (!engine::Scene::hasCurrent()) return nullptr;
-        if (T* found = engine::Scene::current().findObjectOfType<T>()) {
-            s_Instance = found;
+        engine::Scene& scene = engine::Scene::current();
+        if (auto* t = registered(scene)) return t;
+        if (T* found = scene.findObjectOfType<T>()) {
+            found->registerIn(scene);
             return found;
         }
-        engine::GameObject* host = engine::Scene::current().createObject("[Singleton] " + singletonTypeName(typeid(T)));
+        engine::GameObject* host = scene.createObject("[Singleton] " + singletonTypeName(typeid(T)));
         T* created = host->addComponent<T>();
-        if (!registered()) s_Instance = created;
-        return registered();
+        if (!registered(scene)) created->registerIn(scene);
+        return registered(scene);
     }
     // True when no instance is registered (creates nothing).
-    static bool IsInstanceNull() { return registered() == nullptr; }
+    static bool IsInstanceNull() { return !engine::Scene::hasCurrent() || registered(engine::Scene::current()) == nullptr; }
 
     bool IsSingletonLogsEnabled() const override { return m_IsSingletonLogsEnabled; }
     void SetIsSingletonLogsEnabled(bool i_Value) override { m_IsSingletonLogsEnabled = i_Value; }
@@ -56,9 +59,10 @@ protected:
     // The creation step; derived managers put their start-up work in OnAwakeEvent.
     void awake() final {
         T* self = static_cast<T*>(this);
-        if (registered() == nullptr) {
-            s_Instance = self;
-        } else if (registered() != self) {
+        T* other = registered(scene());
+        if (other == nullptr) {
+            registerIn(scene());
+        } else if (other != self) {
             m_IsDestroyed = true;
             engine::destroy(&gameObject());
             return;
@@ -73,11 +77,15 @@ protected:
     bool m_IsDestroyed = false;
 
 private:
-    static T* registered() {
-        if (!s_Instance || s_Instance->isDestroyed()) return nullptr;
-        return static_cast<T*>(s_Instance);
+    static T* registered(engine::Scene& i_Scene) {
+        T* t = i_Scene.findService<T>();
+        return t && !t->isDestroyed() ? t : nullptr;
     }
-    inline static engine::Component* s_Instance = nullptr;
+    void registerIn(engine::Scene& i_Scene) {
+        i_Scene.addService<T>(static_cast<T*>(this));
+        m_RegisteredIn = &i_Scene;
+    }
+    engine::Scene* m_RegisteredIn = nullptr;
 };
 
 inline std::string singletonTypeName(const std::type_info& i_Type) {

@@ -11,7 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SafeAreaFitter.h"
-#include "game/ui/UiBuilders.h"
+#include "game/ui/ScreenKit.h"
 #include "game/level/LevelCash.h"
 #include "game/frame/GameConfig.h"
 #include "game/frame/GameManager.h"
@@ -49,6 +49,12 @@ using VN::Game::UI::MenuScreenBaseV2;
 using E = VN::Game::UI::MenuScreenBaseV2::eTypeEvent;
 
 using VN::Game::UI::Build::fullScreen;
+using VN::Game::UI::Build::button;
+using VN::Game::UI::Build::dimmer;
+using VN::Game::UI::Build::k_Theme;
+using VN::Game::UI::Build::panel;
+using VN::Game::UI::Build::popIn;
+using VN::Game::UI::Build::screen;
 using VN::Game::UI::Build::uiObject;
 using VN::Game::UI::Build::uiText;
 
@@ -71,77 +77,7 @@ struct InterfaceLayout {
     Vec2 smallButton{420.f, 110.f};
 };
 
-struct InterfacePalette {
-    Color pill = Color::rgb(0x0E1030, 0.6f);
-    Color label = Color::rgb(0xB9C0FF);
-    Color coin = Color::rgb(0xFFC83D);
-    Color text = Color::white();
-    Color dim = Color::rgb(0x0A0B1E, 0.72f);
-    Color panel = Color::rgb(0x2E3378);
-    Color panelEdge = Color::rgb(0x6F78FF, 0.9f);
-    Color play = Color::rgb(0x3DD68C);
-    Color restart = Color::rgb(0xFF8A3D);
-    Color video = Color::rgb(0xB45CFF);
-    Color neutral = Color::rgb(0x5A60A8);
-    Color on = Color::rgb(0x3DD68C);
-    Color off = Color::rgb(0x6B6F8E);
-    Color banner = Color::rgb(0xE8456B);
-    Color title[6] = {Color::rgb(0x4EA8FF), Color::rgb(0x4CD964), Color::rgb(0xFFD23F),
-                      Color::rgb(0xFF9F43), Color::rgb(0xFF5A7A), Color::rgb(0xB45CFF)};
-};
-
 const InterfaceLayout k_Layout;
-const InterfacePalette k_Palette;
-
-Sprite* panel(GameObject* i_Object, Vec2 i_Size, Color i_Color, float i_Corner) {
-    auto* s = i_Object->addComponent<Sprite>(eShape::RoundedRect, i_Size, i_Color, i_Corner);
-    s->shadow = {{0, -14}, 0.35f, 18};
-    return s;
-}
-
-// A dim layer that swallows every touch below a pop-up.
-void dimmer(GameObject* i_Parent) {
-    GameObject* g = fullScreen(i_Parent, "Dim");
-    auto* s = g->addComponent<Sprite>(eShape::RoundedRect, Vec2{1, 1}, k_Palette.dim);
-    s->raycastTarget = true;
-    auto* fade = g->addComponent<MenuObject>();
-    fade->m_ShowAnimation = {MenuObject::AnimationData::eType::Fade, 0.2f, 0, engine::Ease::Linear, {}, {}};
-    fade->m_HideAnimation = fade->m_ShowAnimation;
-}
-
-// A pressable rounded button with a label.
-GameObject* button(GameObject* i_Parent, const std::string& i_Name, Vec2 i_Position, Vec2 i_Size, Color i_Color, const std::string& i_Label,
-                   float i_TextSize = 60.f) {
-    GameObject* g = uiObject(i_Parent, i_Name, {0.5f, 0.5f}, i_Position, i_Size);
-    auto* face = panel(g, i_Size, i_Color, i_Size.y * 0.42f);
-    face->outline = {Color::rgb(0xFFFFFF, 0.45f), 5.f};
-    if (!i_Label.empty()) uiText(g, "Label", {0, 0}, i_TextSize, k_Palette.text, i_Label);
-    g->addComponent<engine::Button>()->pressedScale = 0.94f;
-    return g;
-}
-
-void popIn(GameObject* i_Object, float i_Delay) {
-    auto* m = i_Object->addComponent<MenuObject>();
-    m->m_ShowAnimation = {MenuObject::AnimationData::eType::Scale, 0.32f, i_Delay, engine::Ease::OutBack, {}, {}};
-    m->m_HideAnimation = {MenuObject::AnimationData::eType::Scale, 0.18f, 0, engine::Ease::InBack, {}, {}};
-}
-
-template <class TScreen>
-TScreen* screen(GameObject* i_Screens, std::vector<E> i_Show, std::vector<E> i_Hide, bool i_Animated) {
-    TScreen probe;
-    GameObject* host = fullScreen(i_Screens, probe.ClassName());
-    GameObject* root = fullScreen(host, "Root");
-    auto* s = host->addComponent<TScreen>();
-    s->m_Root = root;
-    s->m_ShowEvents = std::move(i_Show);
-    s->m_HideEvents = std::move(i_Hide);
-    s->m_IsUseAnimationOpen = i_Animated;
-    s->m_IsUseAnimationClose = i_Animated;
-    // The screens' hosts stay shown; their content opens and closes.
-    s->HideOnReset = false;
-    root->setActive(false);
-    return s;
-}
 
 VN::Game::UI::HealthBarIcon* buildHealthIcon(GameObject* i_Parent) {
     GameObject* g = uiObject(i_Parent, "HealthBarIcon", {0.5f, 0.5f}, {0, 0}, {76, 76});
@@ -164,30 +100,30 @@ engine::Ref<RectTransform> buildTop(GameObject* i_Screens) {
     GameObject* bar = uiObject(top->m_Root.get(), "TopBar", {0.5f, 1.f}, {0, 0}, {1080, 10});
 
     GameObject* coinPill = uiObject(bar, "CoinCounter", {0.5f, 0.5f}, k_Layout.coinPill, k_Layout.pillSize);
-    coinPill->addComponent<Sprite>(eShape::RoundedRect, k_Layout.pillSize, k_Palette.pill, k_Layout.pillSize.y * 0.5f);
+    coinPill->addComponent<Sprite>(eShape::RoundedRect, k_Layout.pillSize, k_Theme.pill, k_Layout.pillSize.y * 0.5f);
     GameObject* coinIcon = uiObject(coinPill, "CoinIcon", {0.5f, 0.5f}, {-k_Layout.pillSize.x * 0.5f + 48, 0}, {64, 64});
-    auto* coinSprite = coinIcon->addComponent<Sprite>(eShape::Circle, Vec2{64, 64}, k_Palette.coin);
+    auto* coinSprite = coinIcon->addComponent<Sprite>(eShape::Circle, Vec2{64, 64}, k_Theme.coin);
     coinSprite->outline = {Color::rgb(0xB7791F), 5.f};
     GameObject* coinMark = uiObject(coinIcon, "Mark", {0.5f, 0.5f}, {0, 0}, {30, 30});
     coinMark->addComponent<Sprite>(eShape::Circle, Vec2{30, 30}, Color::rgb(0xFFE08A));
     GameObject* coinTextObject = uiObject(coinPill, "CoinCountText", {0.5f, 0.5f}, {30, 0}, {200, 70});
-    auto* coinText = coinTextObject->addComponent<TextLabel>("0", 54.f, k_Palette.text);
+    auto* coinText = coinTextObject->addComponent<TextLabel>("0", 54.f, k_Theme.text);
     auto* coinCounter = coinTextObject->addComponent<VN::Game::UI::CoinCountText>();
     coinCounter->m_CoinText = coinText;
     coinCounter->m_Animation = {0.08f, 1.18f};
 
     GameObject* scorePill = uiObject(bar, "ScorePanel", {0.5f, 0.5f}, k_Layout.scorePill, k_Layout.pillSize);
-    scorePill->addComponent<Sprite>(eShape::RoundedRect, k_Layout.pillSize, k_Palette.pill, k_Layout.pillSize.y * 0.5f);
+    scorePill->addComponent<Sprite>(eShape::RoundedRect, k_Layout.pillSize, k_Theme.pill, k_Layout.pillSize.y * 0.5f);
     // A caption above the pill, not inside it.
-    uiText(bar, "ScoreLabel", k_Layout.scorePill + Vec2{0, 66}, 28.f, k_Palette.label, "SCORE", k_Layout.pillSize.x);
-    auto* scoreText = uiText(scorePill, "ScoreText", {0, 0}, 54.f, k_Palette.text, "0");
+    uiText(bar, "ScoreLabel", k_Layout.scorePill + Vec2{0, 66}, 28.f, k_Theme.label, "SCORE", k_Layout.pillSize.x);
+    auto* scoreText = uiText(scorePill, "ScoreText", {0, 0}, 54.f, k_Theme.text, "0");
     scoreText->gameObject().addComponent<VN::Game::UI::ScoreText>()->m_Text = scoreText;
 
     GameObject* best = uiObject(bar, "CellMaxGraphic", {0.5f, 0.5f}, k_Layout.bestTile, {200, 120});
     GameObject* bestTileObject = uiObject(best, "Tile", {0.5f, 0.5f}, {0, 0}, {120, 120});
     auto* bestTile = panel(bestTileObject, {120, 120}, Color::white(), 26.f);
-    auto* bestNumber = uiText(best, "IndexMax", {0, 0}, 66.f, k_Palette.text, "5");
-    uiText(best, "BestLabel", {0, 92}, 28.f, k_Palette.label, "HIGHEST");
+    auto* bestNumber = uiText(best, "IndexMax", {0, 0}, 66.f, k_Theme.text, "5");
+    uiText(best, "BestLabel", {0, 92}, 28.f, k_Theme.label, "HIGHEST");
     auto* maxGraphic = best->addComponent<VN::Game::Managers::CellMaxGraphic>();
     maxGraphic->m_IndexMax = bestNumber;
     maxGraphic->m_IndexMaxTile = bestTile;
@@ -196,36 +132,36 @@ engine::Ref<RectTransform> buildTop(GameObject* i_Screens) {
 
 GameObject* buildSettingsButton(GameObject* i_Parent) {
     GameObject* bar = uiObject(i_Parent, "SettingsBar", {0.5f, 1.f}, {0, 0}, {1080, 10});
-    GameObject* gear = button(bar, "ButtonOnOff", k_Layout.settingsButton, {110, 96}, k_Palette.pill, "");
+    GameObject* gear = button(bar, "ButtonOnOff", k_Layout.settingsButton, {110, 96}, k_Theme.pill, "");
     // Three bars: the settings mark.
     for (int i = 0; i < 3; ++i) {
         GameObject* line = uiObject(gear, "Bar", {0.5f, 0.5f}, {0, 22.f - 22.f * i}, {54, 10});
-        line->addComponent<Sprite>(eShape::RoundedRect, Vec2{54, 10}, k_Palette.text, 5.f);
+        line->addComponent<Sprite>(eShape::RoundedRect, Vec2{54, 10}, k_Theme.text, 5.f);
     }
     return gear;
 }
 
 void audioToggle(GameObject* i_Parent, const std::string& i_Name, const std::string& i_Label, float i_Y, VN::Game::UI::ButtonAudioBase* i_Button) {
     GameObject& g = i_Button->gameObject();
-    uiText(i_Parent, i_Name + "Label", {-150, i_Y}, 54.f, k_Palette.text, i_Label);
+    uiText(i_Parent, i_Name + "Label", {-150, i_Y}, 54.f, k_Theme.text, i_Label);
     auto makePill = [&](const char* i_PillName, Color i_Color, const char* i_Text) {
         GameObject* pill = uiObject(&g, i_PillName, {0.5f, 0.5f}, {0, 0}, {200, 96});
         pill->addComponent<Sprite>(eShape::RoundedRect, Vec2{200, 96}, i_Color, 44.f);
-        uiText(pill, "Text", {0, 0}, 46.f, k_Palette.text, i_Text);
+        uiText(pill, "Text", {0, 0}, 46.f, k_Theme.text, i_Text);
         return pill;
     };
-    i_Button->NormalImage = makePill("On", k_Palette.on, "ON");
-    i_Button->MuteImage = makePill("Off", k_Palette.off, "OFF");
+    i_Button->NormalImage = makePill("On", k_Theme.on, "ON");
+    i_Button->MuteImage = makePill("Off", k_Theme.off, "OFF");
 }
 
 void buildSettingsPanel(GameObject* i_Canvas, GameObject* i_Gear) {
     GameObject* settings = fullScreen(i_Canvas, "SettingsPanel");
     dimmer(settings);
     GameObject* box = uiObject(settings, "Box", {0.5f, 0.5f}, {0, 60}, {820, 760});
-    auto* boxSprite = panel(box, {820, 760}, k_Palette.panel, 56.f);
-    boxSprite->outline = {k_Palette.panelEdge, 6.f};
+    auto* boxSprite = panel(box, {820, 760}, k_Theme.panel, 56.f);
+    boxSprite->outline = {k_Theme.panelEdge, 6.f};
     popIn(box, 0);
-    uiText(box, "Title", {0, 290}, 72.f, k_Palette.text, "SETTINGS");
+    uiText(box, "Title", {0, 290}, 72.f, k_Theme.text, "SETTINGS");
     const float rows[3] = {140, 0, -140};
     auto makeToggle = [&](auto* i_Component, const char* i_Name, const char* i_Label, float i_Y) {
         GameObject* g = uiObject(box, i_Name, {0.5f, 0.5f}, {200, i_Y}, {200, 96});
@@ -238,7 +174,7 @@ void buildSettingsPanel(GameObject* i_Canvas, GameObject* i_Gear) {
     makeToggle(static_cast<VN::Game::UI::ButtonMusic*>(nullptr), "ButtonMusic", "Music", rows[0]);
     makeToggle(static_cast<VN::Game::UI::ButtonSound*>(nullptr), "ButtonSound", "Sound", rows[1]);
     makeToggle(static_cast<VN::Game::UI::ButtonVibration*>(nullptr), "ButtonVibration", "Vibration", rows[2]);
-    GameObject* close = button(box, "SettingsPanel.DownClose", {0, -290}, k_Layout.smallButton, k_Palette.neutral, "CLOSE", 52.f);
+    GameObject* close = button(box, "SettingsPanel.DownClose", {0, -290}, k_Layout.smallButton, k_Theme.neutral, "CLOSE", 52.f);
     close->addComponent<VN::Game::UI::ButtonOnOff>()->ToggledObjects = {settings};
     auto* menu = i_Gear->addComponent<VN::Game::UI::ButtonOnOff>();
     menu->ToggledObjects = {settings};
@@ -266,13 +202,13 @@ void buildWelcome(GameObject* i_Screens) {
     const char* word = "MERGE";
     for (int i = 0; i < 5; ++i) {
         GameObject* tile = uiObject(title, std::string("Letter") + word[i], {0.5f, 0.5f}, {-320.f + 160.f * i, 80}, {140, 140});
-        panel(tile, {140, 140}, k_Palette.title[i], 32.f);
-        uiText(tile, "Text", {0, 0}, 92.f, k_Palette.text, std::string(1, word[i]));
+        panel(tile, {140, 140}, k_Theme.title[i], 32.f);
+        uiText(tile, "Text", {0, 0}, 92.f, k_Theme.text, std::string(1, word[i]));
     }
-    uiText(title, "Numbers", {0, -80}, 96.f, k_Palette.text, "NUMBERS");
-    uiText(root, "Hint", {0, 10}, 42.f, k_Palette.label, "Tap a number to raise it.");
-    uiText(root, "Hint2", {0, -50}, 42.f, k_Palette.label, "Three alike merge into a bigger one!");
-    GameObject* play = button(root, "ButtonPlay", {0, -260}, k_Layout.bigButton, k_Palette.play, "PLAY", 78.f);
+    uiText(title, "Numbers", {0, -80}, 96.f, k_Theme.text, "NUMBERS");
+    uiText(root, "Hint", {0, 10}, 42.f, k_Theme.label, "Tap a number to raise it.");
+    uiText(root, "Hint2", {0, -50}, 42.f, k_Theme.label, "Three alike merge into a bigger one!");
+    GameObject* play = button(root, "ButtonPlay", {0, -260}, k_Layout.bigButton, k_Theme.play, "PLAY", 78.f);
     play->addComponent<VN::Game::UI::ButtonPlay>();
     popIn(play, 0.12f);
 }
@@ -282,18 +218,18 @@ void buildRevive(GameObject* i_Screens) {
     GameObject* root = revive->m_Root.get();
     dimmer(root);
     GameObject* box = uiObject(root, "Box", {0.5f, 0.5f}, {0, 40}, k_Layout.panelSize);
-    panel(box, k_Layout.panelSize, k_Palette.panel, 60.f)->outline = {k_Palette.panelEdge, 6.f};
+    panel(box, k_Layout.panelSize, k_Theme.panel, 60.f)->outline = {k_Theme.panelEdge, 6.f};
     popIn(box, 0);
-    uiText(box, "Title", {0, 340}, 84.f, k_Palette.text, "CONTINUE?");
-    uiText(box, "Subtitle", {0, 250}, 40.f, k_Palette.label, "Watch a video to refill your moves");
+    uiText(box, "Title", {0, 340}, 84.f, k_Theme.text, "CONTINUE?");
+    uiText(box, "Subtitle", {0, 250}, 40.f, k_Theme.label, "Watch a video to refill your moves");
     GameObject* ringBack = uiObject(box, "RingBack", {0.5f, 0.5f}, {0, 40}, {260, 260});
     auto* back = ringBack->addComponent<Sprite>(eShape::Ring, Vec2{260, 260}, Color::rgb(0x1B1F4F));
     back->ringThickness = 26.f;
     GameObject* ring = uiObject(box, "Progress", {0.5f, 0.5f}, {0, 40}, {260, 260});
     auto* progress = ring->addComponent<Sprite>(eShape::Ring, Vec2{260, 260}, Color::rgb(0xFFD23F));
     progress->ringThickness = 26.f;
-    auto* timer = uiText(box, "Timer", {0, 40}, 110.f, k_Palette.text, "7");
-    GameObject* watch = button(box, "ReviveController.DownRevive", {0, -200}, k_Layout.bigButton, k_Palette.video, "REVIVE", 70.f);
+    auto* timer = uiText(box, "Timer", {0, 40}, 110.f, k_Theme.text, "7");
+    GameObject* watch = button(box, "ReviveController.DownRevive", {0, -200}, k_Layout.bigButton, k_Theme.video, "REVIVE", 70.f);
     GameObject* noThanks = uiObject(box, "NoThanks", {0.5f, 0.5f}, {0, -350}, {420, 90});
     GameObject* decline = button(noThanks, "ReviveController.DownNoThanks", {0, 0}, {380, 90}, Color::clear(), "No thanks", 46.f);
     auto* controller = box->addComponent<VN::Game::UI::ReviveController>();
@@ -310,16 +246,16 @@ void buildLevelFail(GameObject* i_Screens) {
     GameObject* root = fail->m_Root.get();
     dimmer(root);
     GameObject* box = uiObject(root, "Box", {0.5f, 0.5f}, {0, 40}, k_Layout.panelSize);
-    panel(box, k_Layout.panelSize, k_Palette.panel, 60.f)->outline = {k_Palette.panelEdge, 6.f};
+    panel(box, k_Layout.panelSize, k_Theme.panel, 60.f)->outline = {k_Theme.panelEdge, 6.f};
     popIn(box, 0);
-    uiText(box, "Title", {0, 340}, 84.f, k_Palette.text, "GAME OVER");
-    uiText(box, "BestLabel", {0, 230}, 40.f, k_Palette.label, "Highest number");
+    uiText(box, "Title", {0, 340}, 84.f, k_Theme.text, "GAME OVER");
+    uiText(box, "BestLabel", {0, 230}, 40.f, k_Theme.label, "Highest number");
     GameObject* blockObject = uiObject(box, "Block", {0.5f, 0.5f}, {0, 70}, {220, 220});
     auto* block = panel(blockObject, {220, 220}, Color::white(), 48.f);
-    auto* maxText = uiText(box, "MaxIndex", {0, 70}, 130.f, k_Palette.text, "1");
-    uiText(box, "ScoreLabel", {0, -100}, 40.f, k_Palette.label, "Score");
-    auto* score = uiText(box, "Score", {0, -160}, 72.f, k_Palette.text, "0");
-    GameObject* restart = button(box, "ButtonRestart", {0, -320}, k_Layout.bigButton, k_Palette.restart, "PLAY AGAIN", 64.f);
+    auto* maxText = uiText(box, "MaxIndex", {0, 70}, 130.f, k_Theme.text, "1");
+    uiText(box, "ScoreLabel", {0, -100}, 40.f, k_Theme.label, "Score");
+    auto* score = uiText(box, "Score", {0, -160}, 72.f, k_Theme.text, "0");
+    GameObject* restart = button(box, "ButtonRestart", {0, -320}, k_Layout.bigButton, k_Theme.restart, "PLAY AGAIN", 64.f);
     restart->addComponent<VN::Game::UI::ButtonRestart>()->m_SetLevelFail = true;
     auto* menu = root->addComponent<VN::Game::UI::MenuLevelFail>();
     menu->m_Block = block;
@@ -354,7 +290,7 @@ void boosterSymbol(GameObject* i_Parent, const BoosterArt& i_Art, float i_Size) 
     if (i_Art.item == VN::Game::Data::eItem::Remove)
         hammerArt(i_Parent, i_Size);
     else
-        uiText(i_Parent, "Symbol", {0, 0}, i_Size * 0.55f, k_Palette.text, i_Art.symbol);
+        uiText(i_Parent, "Symbol", {0, 0}, i_Size * 0.55f, k_Theme.text, i_Art.symbol);
 }
 
 void buildBoosterRow(GameObject* i_Parent) {
@@ -377,7 +313,7 @@ void buildBoosterRow(GameObject* i_Parent) {
         GameObject* badge = uiObject(icon, "Count", {0.5f, 0.5f}, {62, 62}, {64, 64});
         auto* badgeSprite = badge->addComponent<Sprite>(eShape::Circle, Vec2{64, 64}, Color::rgb(0xFF3D6E));
         badgeSprite->outline = {Color::white(), 4.f};
-        auto* count = uiText(badge, "Text", {0, 0}, 40.f, k_Palette.text, "1");
+        auto* count = uiText(badge, "Text", {0, 0}, 40.f, k_Theme.text, "1");
         icon->addComponent<engine::Button>()->pressedScale = 0.92f;
         auto* item = icon->addComponent<VN::Game::UI::ItemIcon>();
         item->m_Item = art.item;
@@ -393,9 +329,9 @@ void buildBuyItem(GameObject* i_Screens) {
     GameObject* root = shop->m_Root.get();
     dimmer(root);
     GameObject* box = uiObject(root, "Box", {0.5f, 0.5f}, {0, 40}, {860, 820});
-    panel(box, {860, 820}, k_Palette.panel, 60.f)->outline = {k_Palette.panelEdge, 6.f};
+    panel(box, {860, 820}, k_Theme.panel, 60.f)->outline = {k_Theme.panelEdge, 6.f};
     popIn(box, 0);
-    uiText(box, "Title", {0, 320}, 70.f, k_Palette.text, "GET A BOOSTER");
+    uiText(box, "Title", {0, 320}, 70.f, k_Theme.text, "GET A BOOSTER");
     auto* buy = root->addComponent<VN::Game::UI::BuyItem>();
     buy->m_ScreenBuyItem = shop;
     for (const BoosterArt& art : k_Boosters) {
@@ -404,15 +340,15 @@ void buildBuyItem(GameObject* i_Screens) {
         boosterSymbol(show, art, 170.f);
         buy->m_Datas.push_back({show, art.item});
     }
-    GameObject* coins = button(box, "BuyItem.DownCoins", {0, -120}, k_Layout.bigButton, k_Palette.restart, "", 64.f);
+    GameObject* coins = button(box, "BuyItem.DownCoins", {0, -120}, k_Layout.bigButton, k_Theme.restart, "", 64.f);
     GameObject* coinIcon = uiObject(coins, "Coin", {0.5f, 0.5f}, {-120, 0}, {70, 70});
-    coinIcon->addComponent<Sprite>(eShape::Circle, Vec2{70, 70}, k_Palette.coin)->outline = {Color::rgb(0xB7791F), 5.f};
+    coinIcon->addComponent<Sprite>(eShape::Circle, Vec2{70, 70}, k_Theme.coin)->outline = {Color::rgb(0xB7791F), 5.f};
     // From a fixed gap after the coin, so that "1000" keeps clear of it.
-    TextLabel* cost = uiText(coins, "Cost", {70, 0}, 64.f, k_Palette.text, "300", 250.f);
+    TextLabel* cost = uiText(coins, "Cost", {70, 0}, 64.f, k_Theme.text, "300", 250.f);
     cost->alignment = engine::TextAlign::Left;
     buy->m_CostText = cost;
-    GameObject* video = button(box, "BuyItem.DownRV", {0, -290}, k_Layout.bigButton, k_Palette.video, "WATCH VIDEO", 54.f);
-    GameObject* close = button(box, "BuyItem.DownClose", {400, 400}, {96, 96}, k_Palette.neutral, "X", 56.f);
+    GameObject* video = button(box, "BuyItem.DownRV", {0, -290}, k_Layout.bigButton, k_Theme.video, "WATCH VIDEO", 54.f);
+    GameObject* close = button(box, "BuyItem.DownClose", {400, 400}, {96, 96}, k_Theme.neutral, "X", 56.f);
     coins->getComponent<engine::Button>()->onClick.connectForever([buy] { buy->DownCoins(); });
     video->getComponent<engine::Button>()->onClick.connectForever([buy] { buy->DownRV(); });
     close->getComponent<engine::Button>()->onClick.connectForever([buy] { buy->DownClose(); });
@@ -423,21 +359,21 @@ VN::Game::UI::ScreenCongratulationCoins* buildCongratulationCoins(GameObject* i_
     GameObject* root = congrats->m_Root.get();
     dimmer(root);
     GameObject* box = uiObject(root, "Box", {0.5f, 0.5f}, {0, 40}, {860, 880});
-    panel(box, {860, 880}, k_Palette.panel, 60.f)->outline = {k_Palette.panelEdge, 6.f};
+    panel(box, {860, 880}, k_Theme.panel, 60.f)->outline = {k_Theme.panelEdge, 6.f};
     popIn(box, 0);
     uiText(box, "Title", {0, 350}, 84.f, Color::rgb(0xFFD23F), "AWESOME!");
-    uiText(box, "Subtitle", {0, 265}, 40.f, k_Palette.label, "Your merges earned a reward");
+    uiText(box, "Subtitle", {0, 265}, 40.f, k_Theme.label, "Your merges earned a reward");
     GameObject* pile = uiObject(box, "Coins", {0.5f, 0.5f}, {0, 110}, {180, 180});
-    pile->addComponent<Sprite>(eShape::Circle, Vec2{180, 180}, k_Palette.coin)->outline = {Color::rgb(0xB7791F), 10.f};
+    pile->addComponent<Sprite>(eShape::Circle, Vec2{180, 180}, k_Theme.coin)->outline = {Color::rgb(0xB7791F), 10.f};
     uiObject(pile, "Mark", {0.5f, 0.5f}, {0, 0}, {90, 90})->addComponent<Sprite>(eShape::Circle, Vec2{90, 90}, Color::rgb(0xFFE08A));
     VN::Game::UI::ClaimPanel* claim = VN::Game::UI::BuildClaimPanel(box, i_CoinTarget);
     claim->gameObject().getComponent<RectTransform>()->setAnchoredPosition({0, 40});
-    GameObject* video = button(box, "CongratulationCoinsController.ClaimRewardDown", {0, -190}, k_Layout.bigButton, k_Palette.video, "", 60.f);
+    GameObject* video = button(box, "CongratulationCoinsController.ClaimRewardDown", {0, -190}, k_Layout.bigButton, k_Theme.video, "", 60.f);
     // A play mark before the multiplier: this claim is paid by a video.
     GameObject* play = uiObject(video, "VideoMark", {0.5f, 0.5f}, {-70, 0}, {60, 60});
-    auto* mark = play->addComponent<Sprite>(eShape::Polygon, Vec2{60, 60}, k_Palette.text);
+    auto* mark = play->addComponent<Sprite>(eShape::Polygon, Vec2{60, 60}, k_Theme.text);
     mark->points = {{-18, -24}, {26, 0}, {-18, 24}};
-    auto* x = uiText(video, "TextX", {30, 0}, 64.f, k_Palette.text, "x3");
+    auto* x = uiText(video, "TextX", {30, 0}, 64.f, k_Theme.text, "x3");
     GameObject* simple = uiObject(box, "SimpleCollect", {0.5f, 0.5f}, {0, -340}, {420, 90});
     GameObject* plain = button(simple, "CongratulationCoinsController.ClaimSimpleDown", {0, 0}, {380, 90}, Color::clear(), "Collect", 48.f);
     auto* controller = box->addComponent<VN::Game::UI::CongratulationCoinsController>();
@@ -480,9 +416,9 @@ InterfaceObjects BuildInterface(GameObject* i_Canvas, VarnokSDKSlim::GameManager
     GameObject* noTimes = fullScreen(i_Canvas, "NoTimesController");
     GameObject* banner = uiObject(noTimes, "NoTimesLeft", {0.5f, 0.5f}, {0, 0}, k_Layout.bannerSize);
     banner->addComponent<engine::Group>();
-    auto* bannerBack = panel(banner, k_Layout.bannerSize, k_Palette.banner, 60.f);
+    auto* bannerBack = panel(banner, k_Layout.bannerSize, k_Theme.banner, 60.f);
     bannerBack->outline = {Color::rgb(0xFFFFFF, 0.8f), 8.f};
-    uiText(banner, "Title", {0, 30}, 84.f, k_Palette.text, "OUT OF MOVES");
+    uiText(banner, "Title", {0, 30}, 84.f, k_Theme.text, "OUT OF MOVES");
     uiText(banner, "Subtitle", {0, -60}, 40.f, Color::rgb(0xFFE3EA), "No more taps left");
     banner->addComponent<VN::Game::UI::NoTimesLeft>();
     noTimes->addComponent<VN::Game::UI::NoTimesController>()->m_Root = banner;

@@ -26,7 +26,7 @@
 #include "game/ui/MenuScreenBaseV2.h"
 #include "game/ui/ScrollList.h"
 #include "game/ui/Tasks.h"
-#include "game/ui/UiBuilders.h"
+#include "game/ui/ScreenKit.h"
 
 namespace VN::Game::Level {
 
@@ -39,61 +39,24 @@ using engine::TextLabel;
 using engine::Vec2;
 using VN::Game::UI::MenuObject;
 using VN::Game::UI::Build::fullScreen;
+using VN::Game::UI::Build::dimmer;
+using VN::Game::UI::Build::eShadow;
+using VN::Game::UI::Build::k_Theme;
+using VN::Game::UI::Build::panel;
+using VN::Game::UI::Build::popIn;
+using VN::Game::UI::Build::screen;
 using VN::Game::UI::Build::uiObject;
 using VN::Game::UI::Build::uiText;
 using E = VN::Game::UI::MenuScreenBaseV2::eTypeEvent;
 
 namespace {
 
-struct MetaPalette {
-    Color dim = Color::rgb(0x0A0B1E, 0.72f);
-    Color panel = Color::rgb(0x2E3378);
-    Color panelEdge = Color::rgb(0x6F78FF, 0.9f);
-    Color row = Color::rgb(0x3B4190);
-    Color rowDone = Color::rgb(0x262A5E);
-    Color rowCurrent = Color::rgb(0x4C55C8);
-    Color text = Color::white();
-    Color label = Color::rgb(0xB9C0FF);
-    Color coin = Color::rgb(0xFFC83D);
-    Color cash = Color::rgb(0x3DD68C);
-    Color claim = Color::rgb(0xB45CFF);
-    Color done = Color::rgb(0x3DD68C);
-    Color neutral = Color::rgb(0x5A60A8);
-    Color bar = Color::rgb(0x1B1F4F);
-    Color badge = Color::rgb(0xFF3D6E);
-    Color pill = Color::rgb(0x0E1030, 0.6f);
-};
-const MetaPalette k_Palette;
 
-Sprite* panel(GameObject* i_Object, Vec2 i_Size, Color i_Color, float i_Corner) {
-    auto* s = i_Object->addComponent<Sprite>(eShape::RoundedRect, i_Size, i_Color, i_Corner);
-    s->shadow = {{0, -12}, 0.3f, 16};
-    return s;
-}
-
-void dimmer(GameObject* i_Parent) {
-    GameObject* g = fullScreen(i_Parent, "Dim");
-    g->addComponent<Sprite>(eShape::RoundedRect, Vec2{1, 1}, k_Palette.dim)->raycastTarget = true;
-    auto* fade = g->addComponent<MenuObject>();
-    fade->m_ShowAnimation = {MenuObject::AnimationData::eType::Fade, 0.2f, 0, engine::Ease::Linear, {}, {}};
-    fade->m_HideAnimation = fade->m_ShowAnimation;
-}
-
-void popIn(GameObject* i_Object) {
-    auto* m = i_Object->addComponent<MenuObject>();
-    m->m_ShowAnimation = {MenuObject::AnimationData::eType::Scale, 0.32f, 0, engine::Ease::OutBack, {}, {}};
-    m->m_HideAnimation = {MenuObject::AnimationData::eType::Scale, 0.18f, 0, engine::Ease::InBack, {}, {}};
-}
-
+// The lists' and prompts' buttons are slim: a thinner edge, the label inside the face.
 engine::Button* button(GameObject* i_Parent, const std::string& i_Name, Vec2 i_Position, Vec2 i_Size, Color i_Color, const std::string& i_Label,
                        float i_TextSize) {
-    GameObject* g = uiObject(i_Parent, i_Name, {0.5f, 0.5f}, i_Position, i_Size);
-    auto* face = panel(g, i_Size, i_Color, i_Size.y * 0.42f);
-    face->outline = {Color::rgb(0xFFFFFF, 0.45f), 4.f};
-    if (!i_Label.empty()) uiText(g, "Label", {0, 0}, i_TextSize, k_Palette.text, i_Label, i_Size.x);
-    auto* b = g->addComponent<engine::Button>();
-    b->pressedScale = 0.94f;
-    return b;
+    return VN::Game::UI::Build::button(i_Parent, i_Name, i_Position, i_Size, i_Color, i_Label, i_TextSize, VN::Game::UI::Build::k_SlimButton)
+        ->getComponent<engine::Button>();
 }
 
 TextLabel* leftText(GameObject* i_Parent, const std::string& i_Name, Vec2 i_Position, float i_Size, Color i_Color, float i_Width) {
@@ -104,14 +67,14 @@ TextLabel* leftText(GameObject* i_Parent, const std::string& i_Name, Vec2 i_Posi
 
 void coinIcon(GameObject* i_Parent, Vec2 i_Position, float i_Size) {
     GameObject* c = uiObject(i_Parent, "CoinIcon", {0.5f, 0.5f}, i_Position, {i_Size, i_Size});
-    c->addComponent<Sprite>(eShape::Circle, Vec2{i_Size, i_Size}, k_Palette.coin)->outline = {Color::rgb(0xB7791F), i_Size * 0.08f};
+    c->addComponent<Sprite>(eShape::Circle, Vec2{i_Size, i_Size}, k_Theme.coin)->outline = {Color::rgb(0xB7791F), i_Size * 0.08f};
     uiObject(c, "Mark", {0.5f, 0.5f}, {0, 0}, {i_Size * 0.45f, i_Size * 0.45f})
         ->addComponent<Sprite>(eShape::Circle, Vec2{i_Size * 0.45f, i_Size * 0.45f}, Color::rgb(0xFFE08A));
 }
 
 void videoMark(GameObject* i_Parent, Vec2 i_Position, float i_Size) {
     GameObject* play = uiObject(i_Parent, "VideoMark", {0.5f, 0.5f}, i_Position, {i_Size, i_Size});
-    auto* mark = play->addComponent<Sprite>(eShape::Polygon, Vec2{i_Size, i_Size}, k_Palette.text);
+    auto* mark = play->addComponent<Sprite>(eShape::Polygon, Vec2{i_Size, i_Size}, k_Theme.text);
     mark->points = {{-i_Size * 0.3f, -i_Size * 0.4f}, {i_Size * 0.42f, 0}, {-i_Size * 0.3f, i_Size * 0.4f}};
 }
 
@@ -129,21 +92,6 @@ RectTransform* viewport(GameObject* i_Parent, Vec2 i_Position, Vec2 i_Size) {
     return content->getComponent<RectTransform>();
 }
 
-template <class TScreen>
-TScreen* screen(GameObject* i_Parent, std::vector<E> i_Hide) {
-    TScreen probe;
-    GameObject* host = fullScreen(i_Parent, probe.ClassName());
-    GameObject* root = fullScreen(host, "Root");
-    auto* s = host->addComponent<TScreen>();
-    s->m_Root = root;
-    s->m_HideEvents = std::move(i_Hide);
-    s->m_IsUseAnimationOpen = true;
-    s->m_IsUseAnimationClose = true;
-    s->HideOnReset = false;
-    root->setActive(false);
-    return s;
-}
-
 // ----------------------------------------------------------------------------------- tasks
 
 constexpr Vec2 k_TaskRowSize{820, 146};
@@ -154,30 +102,30 @@ VN::Game::UI::TaskRowGraphic* taskGraphic(GameObject* i_Row, VN::Game::UI::TaskR
     const bool completed = i_Type == T::CompletedCoins || i_Type == T::CompletedPayPal;
     const bool cash = i_Type == T::CompletedPayPal || i_Type == T::ProgressPayPal;
     GameObject* g = uiObject(i_Row, "Graphic", {0.5f, 0.5f}, {0, 0}, k_TaskRowSize);
-    auto* back = panel(g, k_TaskRowSize, done ? k_Palette.rowDone : (completed ? k_Palette.rowCurrent : k_Palette.row), 34.f);
+    auto* back = panel(g, k_TaskRowSize, done ? k_Theme.rowDone : (completed ? k_Theme.rowCurrent : k_Theme.row), 34.f, eShadow::Soft);
     back->outline = {completed ? Color::rgb(0xFFD23F) : Color::rgb(0xFFFFFF, 0.18f), completed ? 6.f : 3.f};
     auto* graphic = g->addComponent<VN::Game::UI::TaskRowGraphic>();
     graphic->TypeGraphic = i_Type;
-    graphic->m_Description = leftText(g, "Description", {-380, 32}, 42.f, done ? k_Palette.label : k_Palette.text, 470);
+    graphic->m_Description = leftText(g, "Description", {-380, 32}, 42.f, done ? k_Theme.label : k_Theme.text, 470);
     // Progress bar with the count on it.
     GameObject* bar = uiObject(g, "Bar", {0.5f, 0.5f}, {-145, -32}, {470, 44});
-    bar->addComponent<Sprite>(eShape::RoundedRect, Vec2{470, 44}, k_Palette.bar, 22.f);
+    bar->addComponent<Sprite>(eShape::RoundedRect, Vec2{470, 44}, k_Theme.bar, 22.f);
     GameObject* fill = uiObject(bar, "Fill", {0.5f, 0.5f}, {0, 0}, {470, 44});
-    fill->addComponent<Sprite>(eShape::RoundedRect, Vec2{470, 44}, done ? k_Palette.neutral : (cash ? k_Palette.cash : k_Palette.coin), 22.f);
+    fill->addComponent<Sprite>(eShape::RoundedRect, Vec2{470, 44}, done ? k_Theme.neutral : (cash ? k_Theme.listCash : k_Theme.coin), 22.f);
     graphic->m_ProgressFill = fill->getComponent<RectTransform>();
     graphic->m_ProgressFillWidth = 470;
-    graphic->m_Progress = uiText(bar, "Progress", {0, 0}, 30.f, k_Palette.text, "", 470);
+    graphic->m_Progress = uiText(bar, "Progress", {0, 0}, 30.f, k_Theme.text, "", 470);
     if (done) {
         GameObject* mark = uiObject(g, "DoneMark", {0.5f, 0.5f}, {300, 0}, {170, 80});
-        mark->addComponent<Sprite>(eShape::RoundedRect, Vec2{170, 80}, k_Palette.done, 40.f);
-        uiText(mark, "Text", {0, 0}, 38.f, k_Palette.text, "DONE", 170);
+        mark->addComponent<Sprite>(eShape::RoundedRect, Vec2{170, 80}, k_Theme.done, 40.f);
+        uiText(mark, "Text", {0, 0}, 38.f, k_Theme.text, "DONE", 170);
         return graphic;
     }
     if (completed) {
-        engine::Button* claim = button(g, "TaskRow.DownClaim", {290, 0}, {210, 96}, k_Palette.claim, "", 40.f);
+        engine::Button* claim = button(g, "TaskRow.DownClaim", {290, 0}, {210, 96}, k_Theme.claim, "", 40.f);
         videoMark(&claim->gameObject(), {-70, 0}, 44);
         if (!cash) coinIcon(&claim->gameObject(), {-20, 0}, 40);
-        graphic->m_Reward = uiText(&claim->gameObject(), "Reward", {cash ? 20.f : 50.f, 0}, 40.f, k_Palette.text, "", 140);
+        graphic->m_Reward = uiText(&claim->gameObject(), "Reward", {cash ? 20.f : 50.f, 0}, 40.f, k_Theme.text, "", 140);
         engine::Ref<VN::Game::UI::TaskRow> owner(i_Owner);
         claim->onClick.connectForever([owner] {
             if (auto* row = owner.get()) row->DownClaim();
@@ -185,7 +133,7 @@ VN::Game::UI::TaskRowGraphic* taskGraphic(GameObject* i_Row, VN::Game::UI::TaskR
         return graphic;
     }
     if (!cash) coinIcon(g, {232, 0}, 56);
-    graphic->m_Reward = uiText(g, "Reward", {cash ? 300.f : 325.f, 0}, 44.f, cash ? k_Palette.cash : k_Palette.coin, "", 160);
+    graphic->m_Reward = uiText(g, "Reward", {cash ? 300.f : 325.f, 0}, 44.f, cash ? k_Theme.listCash : k_Theme.coin, "", 160);
     return graphic;
 }
 
@@ -198,7 +146,7 @@ VN::Game::UI::CoinEarn::CoinEarnIcon* cashIcon(GameObject* i_Parent) {
     icon->m_Type = VN::Game::UI::CoinEarn::CoinEarnIcon::eType::PayPal;
     std::vector<Sprite*> parts;
     icon->gameObject().getComponentsInChildren(parts, true);
-    for (auto* s : parts) s->setColor(k_Palette.cash);
+    for (auto* s : parts) s->setColor(k_Theme.listCash);
     return icon;
 }
 
@@ -219,14 +167,14 @@ VN::Game::UI::TaskRow* buildTaskRow(GameObject* i_Parent) {
 }
 
 void buildTasks(GameObject* i_Hud, GameObject* i_Popups, engine::Ref<RectTransform> i_CoinTarget) {
-    auto* tasks = screen<VN::Game::UI::ScreenTasks>(i_Popups, {E::Restart});
+    auto* tasks = screen<VN::Game::UI::ScreenTasks>(i_Popups, {}, {E::Restart}, true);
     GameObject* root = tasks->m_Root.get();
     dimmer(root);
     GameObject* box = uiObject(root, "Box", {0.5f, 0.5f}, {0, 20}, {900, 1360});
-    panel(box, {900, 1360}, k_Palette.panel, 60.f)->outline = {k_Palette.panelEdge, 6.f};
+    panel(box, {900, 1360}, k_Theme.panel, 60.f, eShadow::Soft)->outline = {k_Theme.panelEdge, 6.f};
     popIn(box);
-    uiText(box, "Title", {0, 590}, 80.f, k_Palette.text, "TASKS");
-    uiText(box, "Subtitle", {0, 515}, 34.f, k_Palette.label, "Reach a goal, then watch a video to claim it", 820.f)->bold = false;
+    uiText(box, "Title", {0, 590}, 80.f, k_Theme.text, "TASKS");
+    uiText(box, "Subtitle", {0, 515}, 34.f, k_Theme.label, "Reach a goal, then watch a video to claim it", 820.f)->bold = false;
     auto* content = box->addComponent<VN::Game::UI::TaskContent>();
     content->m_Root = viewport(box, {0, -50}, {860, 1060});
     s_TaskCoinTarget = i_CoinTarget;
@@ -236,7 +184,7 @@ void buildTasks(GameObject* i_Hud, GameObject* i_Popups, engine::Ref<RectTransfo
     content->m_TemplatesData.TaskRow = buildTaskRow;
     // The list's scroll leaves 30 units above the row it brings up: nothing of the row before.
     content->m_RowSpacing = 30;
-    engine::Button* close = button(box, "ScreenTasks.Close", {400, 630}, {96, 96}, k_Palette.neutral, "X", 56.f);
+    engine::Button* close = button(box, "ScreenTasks.Close", {400, 630}, {96, 96}, k_Theme.neutral, "X", 56.f);
     engine::Ref<VN::Game::UI::ScreenTasks> screenRef(tasks);
     engine::Ref<VN::Game::UI::TaskContent> contentRef(content);
     // The list stays up until a claim's coins have all flown, so none is lost on the way.
@@ -246,16 +194,16 @@ void buildTasks(GameObject* i_Hud, GameObject* i_Popups, engine::Ref<RectTransfo
     });
 
     // The task button under the settings button, with its badge.
-    engine::Button* open = button(i_Hud, "TaskButtonRoot", {420, -250}, {150, 110}, k_Palette.pill, "", 30.f);
+    engine::Button* open = button(i_Hud, "TaskButtonRoot", {420, -250}, {150, 110}, k_Theme.pill, "", 30.f);
     for (int i = 0; i < 3; ++i) {
         GameObject* line = uiObject(&open->gameObject(), "Line", {0.5f, 0.5f}, {12, 26.f - 26.f * i}, {60, 12});
-        line->addComponent<Sprite>(eShape::RoundedRect, Vec2{60, 12}, k_Palette.text, 6.f);
+        line->addComponent<Sprite>(eShape::RoundedRect, Vec2{60, 12}, k_Theme.text, 6.f);
         GameObject* tick = uiObject(&open->gameObject(), "Tick", {0.5f, 0.5f}, {-34, 26.f - 26.f * i}, {14, 14});
-        tick->addComponent<Sprite>(eShape::Circle, Vec2{14, 14}, k_Palette.coin);
+        tick->addComponent<Sprite>(eShape::Circle, Vec2{14, 14}, k_Theme.coin);
     }
     GameObject* badge = uiObject(&open->gameObject(), "Attention", {0.5f, 0.5f}, {62, 42}, {50, 50});
-    badge->addComponent<Sprite>(eShape::Circle, Vec2{50, 50}, k_Palette.badge)->outline = {Color::white(), 4.f};
-    uiText(badge, "Text", {0, 0}, 36.f, k_Palette.text, "!", 50);
+    badge->addComponent<Sprite>(eShape::Circle, Vec2{50, 50}, k_Theme.badge)->outline = {Color::white(), 4.f};
+    uiText(badge, "Text", {0, 0}, 36.f, k_Theme.text, "!", 50);
     auto* taskButton = open->gameObject().addComponent<VN::Game::UI::TaskButtonRoot>();
     taskButton->m_Attention = badge;
     taskButton->m_ScreenTasks = tasks;
@@ -269,25 +217,25 @@ constexpr Vec2 k_SignRowSize{760, 140};
 VN::Game::UI::DailySignRowGraphic* signGraphic(GameObject* i_Row, VN::Game::UI::DailySignRow::eType i_Type, VN::Game::UI::DailySignRow* i_Owner) {
     using T = VN::Game::UI::DailySignRow::eType;
     GameObject* g = uiObject(i_Row, i_Type == T::Claimed ? "Claimed" : (i_Type == T::Current ? "Current" : "Next"), {0.5f, 0.5f}, {0, 0}, k_SignRowSize);
-    const Color back = i_Type == T::Claimed ? k_Palette.rowDone : (i_Type == T::Current ? k_Palette.rowCurrent : k_Palette.row);
-    panel(g, k_SignRowSize, back, 32.f)->outline = {i_Type == T::Current ? Color::rgb(0xFFD23F) : Color::rgb(0xFFFFFF, 0.18f), i_Type == T::Current ? 6.f : 3.f};
+    const Color back = i_Type == T::Claimed ? k_Theme.rowDone : (i_Type == T::Current ? k_Theme.rowCurrent : k_Theme.row);
+    panel(g, k_SignRowSize, back, 32.f, eShadow::Soft)->outline = {i_Type == T::Current ? Color::rgb(0xFFD23F) : Color::rgb(0xFFFFFF, 0.18f), i_Type == T::Current ? 6.f : 3.f};
     auto* graphic = g->addComponent<VN::Game::UI::DailySignRowGraphic>();
     // A calendar leaf with the day's number.
     GameObject* leaf = uiObject(g, "Calendar", {0.5f, 0.5f}, {-300, 0}, {104, 104});
-    panel(leaf, {104, 104}, Color::white(), 20.f);
-    uiObject(leaf, "Top", {0.5f, 0.5f}, {0, 38}, {104, 28})->addComponent<Sprite>(eShape::RoundedRect, Vec2{104, 28}, k_Palette.badge, 12.f);
+    panel(leaf, {104, 104}, Color::white(), 20.f, eShadow::Soft);
+    uiObject(leaf, "Top", {0.5f, 0.5f}, {0, 38}, {104, 28})->addComponent<Sprite>(eShape::RoundedRect, Vec2{104, 28}, k_Theme.badge, 12.f);
     graphic->m_DayCalendar = uiText(leaf, "DayCalendar", {0, -12}, 56.f, Color::rgb(0x2E3378), "", 110);
-    graphic->m_Day = leftText(g, "Day", {-220, 20}, 46.f, i_Type == T::Claimed ? k_Palette.label : k_Palette.text, 300);
+    graphic->m_Day = leftText(g, "Day", {-220, 20}, 46.f, i_Type == T::Claimed ? k_Theme.label : k_Theme.text, 300);
     const char* state = i_Type == T::Claimed ? "Collected" : (i_Type == T::Current ? "Today's cash bonus" : "Come back tomorrow");
-    leftText(g, "State", {-220, -30}, 32.f, k_Palette.label, 320)->setText(state);
+    leftText(g, "State", {-220, -30}, 32.f, k_Theme.label, 320)->setText(state);
     if (i_Type == T::Claimed) {
         GameObject* mark = uiObject(g, "DoneMark", {0.5f, 0.5f}, {270, 0}, {160, 76});
-        mark->addComponent<Sprite>(eShape::RoundedRect, Vec2{160, 76}, k_Palette.done, 38.f);
-        uiText(mark, "Text", {0, 0}, 34.f, k_Palette.text, "DONE", 160);
+        mark->addComponent<Sprite>(eShape::RoundedRect, Vec2{160, 76}, k_Theme.done, 38.f);
+        uiText(mark, "Text", {0, 0}, 34.f, k_Theme.text, "DONE", 160);
     } else if (i_Type == T::Current) {
-        engine::Button* claim = button(g, "DailySignRow.DownClaim", {270, 0}, {200, 100}, k_Palette.claim, "", 40.f);
+        engine::Button* claim = button(g, "DailySignRow.DownClaim", {270, 0}, {200, 100}, k_Theme.claim, "", 40.f);
         videoMark(&claim->gameObject(), {-62, 0}, 36);
-        uiText(&claim->gameObject(), "Label", {22, 0}, 36.f, k_Palette.text, "CLAIM", 130);
+        uiText(&claim->gameObject(), "Label", {22, 0}, 36.f, k_Theme.text, "CLAIM", 130);
         engine::Ref<VN::Game::UI::DailySignRow> owner(i_Owner);
         claim->onClick.connectForever([owner] {
             if (auto* row = owner.get()) row->DownClaim();
@@ -308,14 +256,14 @@ VN::Game::UI::DailySignRow* buildSignRow(GameObject* i_Parent) {
 }
 
 void buildDailySignin(GameObject* i_Popups) {
-    auto* signin = screen<VN::Game::UI::ScreenDailySignin>(i_Popups, {E::Restart});
+    auto* signin = screen<VN::Game::UI::ScreenDailySignin>(i_Popups, {}, {E::Restart}, true);
     GameObject* root = signin->m_Root.get();
     dimmer(root);
     GameObject* box = uiObject(root, "Box", {0.5f, 0.5f}, {0, 20}, {840, 1180});
-    panel(box, {840, 1180}, k_Palette.panel, 60.f)->outline = {k_Palette.panelEdge, 6.f};
+    panel(box, {840, 1180}, k_Theme.panel, 60.f, eShadow::Soft)->outline = {k_Theme.panelEdge, 6.f};
     popIn(box);
-    uiText(box, "Title", {0, 500}, 76.f, k_Palette.text, "DAILY BONUS");
-    uiText(box, "Subtitle", {0, 430}, 38.f, k_Palette.label, "Sign in every day for a cash reward");
+    uiText(box, "Title", {0, 500}, 76.f, k_Theme.text, "DAILY BONUS");
+    uiText(box, "Subtitle", {0, 430}, 38.f, k_Theme.label, "Sign in every day for a cash reward");
     auto* content = box->addComponent<VN::Game::UI::DailySignContent>();
     content->m_ScreenDailySignin = signin;
     content->m_Root = viewport(box, {0, -90}, {800, 960});
@@ -348,13 +296,13 @@ void buildRateUs(GameObject* i_Canvas) {
     GameObject* root = fullScreen(host, "CanvasRoot");
     dimmer(root);
     GameObject* box = uiObject(root, "Box", {0.5f, 0.5f}, {0, 40}, {860, 820});
-    auto* back = panel(box, {860, 820}, k_Palette.panel, 60.f);
-    back->outline = {k_Palette.panelEdge, 6.f};
+    auto* back = panel(box, {860, 820}, k_Theme.panel, 60.f, eShadow::Soft);
+    back->outline = {k_Theme.panelEdge, 6.f};
     popIn(box);
     GameObject* titleBg = uiObject(box, "TitleBg", {0.5f, 0.5f}, {0, 300}, {700, 130});
-    auto* titleBack = panel(titleBg, {700, 130}, Color::white(), 50.f);
-    auto* title = uiText(titleBg, "TitleText", {0, 0}, 50.f, k_Palette.text, "ENJOYING THE GAME?", 620);
-    uiText(box, "Question", {0, 170}, 40.f, k_Palette.label, "Tap a star to rate us");
+    auto* titleBack = panel(titleBg, {700, 130}, Color::white(), 50.f, eShadow::Soft);
+    auto* title = uiText(titleBg, "TitleText", {0, 0}, 50.f, k_Theme.text, "ENJOYING THE GAME?", 620);
+    uiText(box, "Question", {0, 170}, 40.f, k_Theme.label, "Tap a star to rate us");
     GameObject* starsRow = uiObject(box, "Stars", {0.5f, 0.5f}, {0, 40}, {760, 150});
     auto* prompt = host->addComponent<VarnokSDKSlim::RateUsPopUp>();
     for (int i = 0; i < 5; ++i) {
@@ -368,9 +316,9 @@ void buildRateUs(GameObject* i_Canvas) {
         prompt->StarsButtons.push_back(button);
     }
     engine::Button* yes = button(box, "RateUsPopUp.ButtonYesOnClick", {0, -140}, {520, 130}, Color::white(), "", 60.f);
-    auto* yesText = uiText(&yes->gameObject(), "Label", {0, 0}, 60.f, k_Palette.text, "RATE", 500);
-    engine::Button* later = button(box, "RateUsPopUp.ButtonLaterOnClick", {-170, -300}, {300, 100}, k_Palette.neutral, "Later", 44.f);
-    engine::Button* no = button(box, "RateUsPopUp.ButtonNoOnClick", {170, -300}, {300, 100}, k_Palette.neutral, "No, thanks", 40.f);
+    auto* yesText = uiText(&yes->gameObject(), "Label", {0, 0}, 60.f, k_Theme.text, "RATE", 500);
+    engine::Button* later = button(box, "RateUsPopUp.ButtonLaterOnClick", {-170, -300}, {300, 100}, k_Theme.neutral, "Later", 44.f);
+    engine::Button* no = button(box, "RateUsPopUp.ButtonNoOnClick", {170, -300}, {300, 100}, k_Theme.neutral, "No, thanks", 40.f);
     prompt->ButtonYes = yes;
     prompt->ButtonLater = later;
     prompt->ButtonNo = no;
@@ -400,7 +348,7 @@ void buildCrossPromo(GameObject* i_Canvas) {
     GameObject* host = fullScreen(i_Canvas, "CrossPromoVid");
     // Rests at the bottom centre; slides in from the left.
     GameObject* slide = uiObject(host, "Panel", {0.f, 0.f}, {540, 200}, {1000, 290});
-    panel(slide, {1000, 290}, Color::rgb(0x1E2257, 0.96f), 40.f)->outline = {Color::rgb(0xFFD23F, 0.9f), 5.f};
+    panel(slide, {1000, 290}, Color::rgb(0x1E2257, 0.96f), 40.f, eShadow::Soft)->outline = {Color::rgb(0xFFD23F, 0.9f), 5.f};
     GameObject* videoObject = uiObject(slide, "CrossPromoVid.Video", {0.5f, 0.5f}, {-290, 0}, {384, 216});
     videoObject->addComponent<Sprite>(eShape::RoundedRect, Vec2{384, 216}, Color::rgb(0x000000), 12.f);
     GameObject* screenObject = uiObject(videoObject, "Screen", {0.5f, 0.5f}, {0, 0}, {384, 216});
@@ -408,11 +356,11 @@ void buildCrossPromo(GameObject* i_Canvas) {
     videoObject->addComponent<engine::Button>()->pressedScale = 0.97f;
     uiText(slide, "AdLabel", {-440, 120}, 24.f, Color::rgb(0xFFD23F), "AD", 60);
     uiText(slide, "AppName", {185, 80}, 48.f, Color::white(), "NUMBER TILES", 480);
-    auto* promo = uiText(slide, "Promotext", {210, 12}, 28.f, k_Palette.label, "", 540);
+    auto* promo = uiText(slide, "Promotext", {210, 12}, 28.f, k_Theme.label, "", 540);
     promo->bold = false;
     promo->maxLines = 2;
     engine::Button* play = button(slide, "CrossPromoVid.onPlay", {210, -75}, {300, 100}, Color::rgb(0x3DD68C), "PLAY", 52.f);
-    engine::Button* close = button(slide, "CrossPromoVid.closeWindow", {455, 100}, {70, 70}, k_Palette.neutral, "X", 40.f);
+    engine::Button* close = button(slide, "CrossPromoVid.closeWindow", {455, 100}, {70, 70}, k_Theme.neutral, "X", 40.f);
 
     auto* cross = host->addComponent<VarnokSDKSlim::CrossPromoVid>();
     cross->m_PlayBtn = play;

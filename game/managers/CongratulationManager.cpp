@@ -28,54 +28,49 @@ bool CongratulationManager::cashReady(PPEntries i_Entry) {
 }
 
 bool CongratulationManager::lookUp(PPEntries i_Entry) {
-    s_LastEntry = i_Entry;
-    s_OfferPaidMark = nullptr;
-    s_OfferDeclinedMark = nullptr;
+    m_LastEntry = i_Entry;
     const VarnokSDKSlim::Tamro::PPResult& result = PPWrapper::GetCashCollectValue(i_Entry);
-    s_LastPayPal = result.CashCollectAmount;
-    s_IsPPFree = result.IsFree;
-    const std::string reason = s_LastPayPal > 0 ? "" : (s_LastPayPal < 0 ? "no amount" : "amount 0");
-    CashOfferListeners.raise(VarnokSDKSlim::Tamro::PPEntriesName(i_Entry), s_LastPayPal, s_IsPPFree, reason);
-    return s_LastPayPal > 0;
+    m_LastPayPal = result.CashCollectAmount;
+    m_IsPPFree = result.IsFree;
+    const std::string reason = m_LastPayPal > 0 ? "" : (m_LastPayPal < 0 ? "no amount" : "amount 0");
+    CashOfferListeners.raise(VarnokSDKSlim::Tamro::PPEntriesName(i_Entry), m_LastPayPal, m_IsPPFree, reason);
+    return m_LastPayPal > 0;
 }
 
 void CongratulationManager::fieldMergeFinishedCallback(int i_Combo, bool, int i_MaxMergeCount, int i_OldMaxIndex, int i_NewMaxIndex) {
     const int minCombo = VarnokSDKSlim::GameConfig::Instance()->Settings.CongratulationCoinsData.MinCombo;
     if (!(i_MaxMergeCount > 4 || i_NewMaxIndex > i_OldMaxIndex || i_Combo >= minCombo)) return;
-    s_LastCombo = i_Combo;
     const PPEntries entry = i_NewMaxIndex > i_OldMaxIndex ? PPEntries::LevelUp : (i_MaxMergeCount < 5 ? PPEntries::PassLevel : PPEntries::Combo);
     if (cashReady(entry)) {
-        s_LastPayPal = -1;
+        m_LastPayPal = -1;
         lookUp(entry);
-        if (s_LastPayPal > 0)
+        if (m_LastPayPal > 0)
             if (auto* cash = m_ScreenCongratulationPayPal.get()) {
                 cash->ShowGift(false);
                 cash->SetDelayToDefault();
-                cash->Open();
+                cash->Open({m_LastPayPal, m_IsPPFree, m_LastEntry, {}, {}});
                 return;
             }
     }
-    if (auto* coins = m_ScreenCongratulationCoins.get()) coins->Open();
+    if (auto* coins = m_ScreenCongratulationCoins.get()) coins->Open(i_Combo);
 }
 
 bool CongratulationManager::showReward(bool i_IsGift, PPEntries i_PPEntries, std::function<void()> i_PaidMark, std::function<void()> i_DeclinedMark,
                                        int i_KeptAmount, bool i_KeptIsFree) {
     if (!cashReady(i_PPEntries)) return false;
     if (i_KeptAmount > 0) {
-        s_LastEntry = i_PPEntries;
-        s_LastPayPal = i_KeptAmount;
-        s_IsPPFree = i_KeptIsFree;
-        CashOfferListeners.raise(VarnokSDKSlim::Tamro::PPEntriesName(i_PPEntries), s_LastPayPal, s_IsPPFree, "");
-    } else if (!lookUp(i_PPEntries) || s_LastPayPal <= 0) {
+        m_LastEntry = i_PPEntries;
+        m_LastPayPal = i_KeptAmount;
+        m_IsPPFree = i_KeptIsFree;
+        CashOfferListeners.raise(VarnokSDKSlim::Tamro::PPEntriesName(i_PPEntries), m_LastPayPal, m_IsPPFree, "");
+    } else if (!lookUp(i_PPEntries) || m_LastPayPal <= 0) {
         return false;
     }
     auto* cash = m_ScreenCongratulationPayPal.get();
     if (!cash) return false;
-    s_OfferPaidMark = std::move(i_PaidMark);
-    s_OfferDeclinedMark = std::move(i_DeclinedMark);
     cash->ShowGift(i_IsGift);
     cash->ClearDelayToOpen();
-    cash->Open();
+    cash->Open({m_LastPayPal, m_IsPPFree, m_LastEntry, std::move(i_PaidMark), std::move(i_DeclinedMark)});
     return true;
 }
 
@@ -95,16 +90,17 @@ void CongratulationManager::ShowPPWinProgression() {
         showReward(false, PPEntries::Progresspp, paid, {}, kept->Amount, kept->IsFree);
         return;
     }
-    if (showReward(false, PPEntries::Progresspp, paid)) KeptOffer::Write(KeptOffer::k_Progression, step, s_LastPayPal, s_IsPPFree);
+    if (showReward(false, PPEntries::Progresspp, paid)) KeptOffer::Write(KeptOffer::k_Progression, step, m_LastPayPal, m_IsPPFree);
 }
 
-void CongratulationManager::InitTask() {
+int CongratulationManager::InitTask() {
     if (PPWrapper::IsWork()) {
         lookUp(PPEntries::Task);
-        return;
+        return m_LastPayPal;
     }
-    s_LastPayPal = -1;
-    s_IsPPFree = false;
+    m_LastPayPal = -1;
+    m_IsPPFree = false;
+    return m_LastPayPal;
 }
 
 }  // namespace VN::Game::Managers

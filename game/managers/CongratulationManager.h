@@ -17,16 +17,6 @@ namespace VN::Game::Managers {
 
 class CongratulationManager : public VarnokSDKSlim::Singleton<CongratulationManager> {
 public:
-    static inline int s_LastCombo = 5;
-    static inline int s_LastPayPal = 0;
-    static inline bool s_IsPPFree = false;
-    // The reward moment of the last cash lookup, and what the cash screen writes with the payment
-    // of that offer (the day used, the step claimed) or when it is declined. Both are cleared by
-    // every lookup.
-    static inline VarnokSDKSlim::Tamro::PPEntries s_LastEntry = VarnokSDKSlim::Tamro::PPEntries::PassLevel;
-    static inline std::function<void()> s_OfferPaidMark;
-    static inline std::function<void()> s_OfferDeclinedMark;
-
     // Every cash lookup: the entry by its PPEntries name, then the amount and whether it is free
     // when granted, or the amount (0 or less) and why it was refused.
     static inline engine::Event<std::string, int, bool, std::string> CashOfferListeners;
@@ -47,7 +37,8 @@ public:
     // The offer for the step the player stands on: kept for that step until claimed or the day
     // ends; paid once (the claimed step is recorded with the payment).
     void ShowPPWinProgression();
-    void InitTask();
+    // The cash amount of a task's reward now (-1 or less: none).
+    int InitTask();
 
 protected:
     void onEnable() override;
@@ -56,6 +47,11 @@ private:
     // The feature is active and a video is loaded; reports the refusal when only the video is missing.
     bool cashReady(VarnokSDKSlim::Tamro::PPEntries i_Entry);
     bool lookUp(VarnokSDKSlim::Tamro::PPEntries i_Entry);
+
+    // The last lookup's answer and its reward moment.
+    int m_LastPayPal = 0;
+    bool m_IsPPFree = false;
+    VarnokSDKSlim::Tamro::PPEntries m_LastEntry = VarnokSDKSlim::Tamro::PPEntries::PassLevel;
 };
 
 }  // namespace VN::Game::Managers

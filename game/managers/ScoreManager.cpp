@@ -1,7 +1,6 @@
 #include "game/managers/ScoreManager.h"
 
-#include <memory>
-
+#include "engine/core/Scene.h"
 #include "engine/core/Saturating.h"
 #include "game/frame/StorageManager.h"
 #include "game/objects/Cell.h"
@@ -24,10 +23,7 @@ void ScoreManager::AddScore(int i_Add) {
     ScoreUpdatedListeners.raise(storage->CurrentScore(), i_Add);
 }
 
-CoinManager& CoinManager::Instance() {
-    static std::unique_ptr<CoinManager> s_Instance = std::make_unique<CoinManager>();
-    return *s_Instance;
-}
+CoinManager& CoinManager::Instance() { return engine::Scene::current().ownedService<CoinManager>(); }
 
 int CoinManager::CoinCount() const { return StorageManager::Instance()->CoinCount(); }
 void CoinManager::SetCoinCount(int i_Value) { StorageManager::Instance()->SetCoinCount(i_Value); }

@@ -25,6 +25,7 @@ protected:
 // The persistent coin balance. A plain object created on first access.
 class CoinManager {
 public:
+    // The current scene's coins (there must be a scene).
     static CoinManager& Instance();
 
     // (i_CoinCount balance after the change, i_CoinAdd the change)

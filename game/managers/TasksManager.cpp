@@ -56,8 +56,7 @@ void TasksManager::InitPayPal() {
         if (auto kept = VarnokSDKSlim::KeptOffer::Read(VarnokSDKSlim::KeptOffer::k_Task, 0)) {
             price = kept->Amount;
         } else {
-            if (auto* congratulations = CongratulationManager::Instance()) congratulations->InitTask();
-            price = CongratulationManager::s_LastPayPal;
+            if (auto* congratulations = CongratulationManager::Instance()) price = congratulations->InitTask();
             VarnokSDKSlim::KeptOffer::Write(VarnokSDKSlim::KeptOffer::k_Task, 0, price, false);
         }
     }

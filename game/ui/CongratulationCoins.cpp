@@ -17,7 +17,8 @@ const VarnokSDKSlim::CongratulationCoinsData& data() { return VarnokSDKSlim::Gam
 }  // namespace
 
 int CongratulationCoinsController::CoinsSimple() const {
-    return data().GetCoins(VN::Game::Managers::CongratulationManager::s_LastCombo - data().MinCombo);
+    const ScreenCongratulationCoins* screen = m_ScreenCongratulationCoins.get();
+    return data().GetCoins((screen ? screen->Combo() : data().MinCombo) - data().MinCombo);
 }
 
 int CongratulationCoinsController::RewardX() const { return data().RewadX; }

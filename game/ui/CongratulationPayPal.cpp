@@ -64,11 +64,13 @@ void ScreenCongratulationPayPal::SetDelayToDefault() {
 
 void CongratulationPaypalController::onEnable() {
     ++m_Showing;
-    m_OfferAmount = CongratulationManager::s_LastPayPal;
-    m_OfferIsFree = CongratulationManager::s_IsPPFree;
-    m_OfferEntry = CongratulationManager::s_LastEntry;
-    m_OfferPaidMark = CongratulationManager::s_OfferPaidMark;
-    m_OfferDeclinedMark = CongratulationManager::s_OfferDeclinedMark;
+    const ScreenCongratulationPayPal* screen = m_ScreenCongratulationPayPal.get();
+    const ScreenCongratulationPayPal::Offer offer = screen ? screen->CurrentOffer() : ScreenCongratulationPayPal::Offer{};
+    m_OfferAmount = offer.Amount;
+    m_OfferIsFree = offer.IsFree;
+    m_OfferEntry = offer.Entry;
+    m_OfferPaidMark = offer.PaidMark;
+    m_OfferDeclinedMark = offer.DeclinedMark;
     m_Paid = false;
     m_IsAvailableToClaim = true;
     m_NoThanksPressed = false;

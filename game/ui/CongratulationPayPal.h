@@ -31,6 +31,24 @@ public:
     float m_DelayToOpenDefault = 0;
     std::vector<MenuObjectData> m_MenuObjectDatas;
 
+    // What the screen offers: the amount in cents, whether it is free (else behind a video), the
+    // reward moment, and what is written with the payment (inside its store transaction) or when
+    // the player declines.
+    struct Offer {
+        int Amount = 0;
+        bool IsFree = false;
+        VarnokSDKSlim::Tamro::PPEntries Entry = VarnokSDKSlim::Tamro::PPEntries::PassLevel;
+        std::function<void()> PaidMark;
+        std::function<void()> DeclinedMark;
+    };
+    // Opens with the offer.
+    using MenuScreenBaseV2::Open;
+    void Open(Offer i_Offer) {
+        m_Offer = std::move(i_Offer);
+        Open();
+    }
+    const Offer& CurrentOffer() const { return m_Offer; }
+
     // The gift headline when true, else the combo headline.
     void ShowGift(bool i_IsGift);
     // The screen and its elements show at once.
@@ -46,6 +64,7 @@ protected:
     void start() override;
 
 private:
+    Offer m_Offer;
     // Remembers the configured delays once, before the first change.
     void rememberDelays();
     bool m_DelaysRemembered = false;

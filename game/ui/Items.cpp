@@ -18,6 +18,10 @@ namespace VN::Game::UI {
 
 using VarnokSDKSlim::StorageManager;
 
+namespace {
+VN::Game::Data::eItem& lastActiveItem() { return VN::Game::Managers::ItemsManager::Instance()->m_LastActiveItem; }
+}  // namespace
+
 bool ItemIcon::IsActive() const { return m_Cancel && m_Cancel->activeSelf(); }
 
 void ItemIcon::SetIsActive(bool i_Active) {
@@ -36,12 +40,12 @@ void ItemIcon::Down() {
     auto* field = m_Field.get();
     if (VN::Game::Managers::HealthManager::Instance()->Health() <= 0 || !field || !field->IsInputWorks()) return;
     if (StorageManager::Instance()->GetItemCount(m_Item) <= 0) {
-        s_LastActiveItem = m_Item;
+        lastActiveItem() = m_Item;
         if (auto* menu = VarnokSDKSlim::MenuManager::Instance())
             if (auto* shop = menu->GetMenuScreen("ScreenBuyItem")) shop->Open();
     } else {
         SetIsActive(!IsActive());
-        if (IsActive()) s_LastActiveItem = m_Item;
+        if (IsActive()) lastActiveItem() = m_Item;
     }
     DownListeners.raise(this);
 }
@@ -68,12 +72,12 @@ void ItemIcon::onEnable() {
     m_Connections += StorageManager::ItemCountUpdatedListeners.connect([this] { itemCountUpdatedCallback(); });
 }
 
-int BuyItem::Cost() const { return VarnokSDKSlim::GameConfig::Instance()->Settings.Items.GetCost(ItemIcon::s_LastActiveItem); }
+int BuyItem::Cost() const { return VarnokSDKSlim::GameConfig::Instance()->Settings.Items.GetCost(lastActiveItem()); }
 
 void BuyItem::onEnable() {
     if (auto* text = m_CostText.get()) text->setText(std::to_string(Cost()));
     for (auto& d : m_Datas)
-        if (auto* go = d.GO.get()) go->setActive(d.Item == ItemIcon::s_LastActiveItem);
+        if (auto* go = d.GO.get()) go->setActive(d.Item == lastActiveItem());
 }
 
 bool BuyItem::takeChoice() {
@@ -117,7 +121,7 @@ void BuyItem::DownClose() {
 }
 
 void BuyItem::closeAndActivate() {
-    const VN::Game::Data::eItem item = ItemIcon::s_LastActiveItem;
+    const VN::Game::Data::eItem item = lastActiveItem();
     StorageManager::Instance()->AddItem(item, +1);
     ItemBuyedListeners.raise(item);
     if (auto* screen = m_ScreenBuyItem.get()) screen->CloseTryAnim();

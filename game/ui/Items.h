@@ -28,7 +28,6 @@ class ScreenBuyItem;
 
 class ItemIcon : public ButtonBase {
 public:
-    static inline VN::Game::Data::eItem s_LastActiveItem = VN::Game::Data::eItem::Minus;
     static inline engine::Event<ItemIcon*> DownListeners;
 
     VN::Game::Data::eItem m_Item = VN::Game::Data::eItem::Minus;
@@ -84,5 +83,9 @@ private:
 }  // namespace VN::Game::UI
 
 namespace VN::Game::Managers {
-class ItemsManager : public VarnokSDKSlim::Singleton<ItemsManager> {};
+class ItemsManager : public VarnokSDKSlim::Singleton<ItemsManager> {
+public:
+    // The booster last pressed, which the shop sells when none is left.
+    VN::Game::Data::eItem m_LastActiveItem = VN::Game::Data::eItem::Minus;
+};
 }  // namespace VN::Game::Managers

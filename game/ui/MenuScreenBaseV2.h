@@ -131,7 +131,22 @@ VN_SCREEN(ScreenRevive, OneChoice);
 // A list of claims, each row guarding its own; closing is not a choice either.
 VN_SCREEN(ScreenTasks, Flow);
 VN_SCREEN(ScreenBuyItem, OneChoice);
-VN_SCREEN(ScreenCongratulationCoins, OneChoice);
+// The coins reward screen opens with the combo that earned it.
+class ScreenCongratulationCoins : public MenuScreenBaseV2 {
+public:
+    std::string ClassName() const override { return "ScreenCongratulationCoins"; }
+    VarnokSDKSlim::eScreenKind ScreenKind() const override { return VarnokSDKSlim::eScreenKind::OneChoice; }
+    using MenuScreenBaseV2::Open;
+    void Open(int i_Combo) {
+        m_Combo = i_Combo;
+        Open();
+    }
+    // The combo of the last opening.
+    int Combo() const { return m_Combo; }
+
+private:
+    int m_Combo = 5;
+};
 #undef VN_SCREEN
 
 class ScreenTutorial : public MenuScreenBaseV2 {

@@ -68,11 +68,11 @@ void PayPalBalanceText::onEnable() {
 }
 
 void PayPalBalanceText::Refresh() {
+    if (auto* text = m_Text.get()) text->setText(PPExtension::CashFormattedString(PPWrapper::GetCashBalance()));
     // What a cash-out request under review holds is shown apart: it is not the player's to spend.
     const int held = PPWrapper::GetCashUnderReview();
-    if (auto* text = m_Text.get())
-        text->setText(PPExtension::CashFormattedString(PPWrapper::GetCashBalance()) +
-                      (held > 0 ? " (" + PPExtension::CashFormattedString(held) + " under review)" : ""));
+    if (auto* review = m_UnderReviewText.get())
+        review->setText(held > 0 ? "+" + PPExtension::CashFormattedString(held) + " under review" : "");
 }
 
 // ---------------------------------------------------------------------- PayPalBalanceProgress

@@ -66,6 +66,8 @@ namespace VN::Game::UI {
 class PayPalBalanceText : public engine::Component {
 public:
     engine::Ref<engine::TextLabel> m_Text;  // its own label when not set
+    // Optional: says how much a cash-out request under review holds (empty when none).
+    engine::Ref<engine::TextLabel> m_UnderReviewText;
 
     void Refresh();
 

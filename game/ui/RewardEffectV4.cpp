@@ -36,15 +36,17 @@ void RewardEffectV4::SetText(const std::string& i_Text) {
 
 void RewardEffectV4::SetRandomText() {
     if (m_Textes.empty()) return;
-    s_LastRandomText = drawIndex(static_cast<int>(m_Textes.size()), s_LastRandomText);
-    SetText(m_Textes[static_cast<size_t>(s_LastRandomText)]);
+    int& last = scene().ownedService<LastDraws>().text;
+    last = drawIndex(static_cast<int>(m_Textes.size()), last);
+    SetText(m_Textes[static_cast<size_t>(last)]);
 }
 
 void RewardEffectV4::SetRandomColor() {
     engine::TextLabel* text = m_Text.get();
     if (!text || m_Colors.empty()) return;
-    s_LastRandomColor = drawIndex(static_cast<int>(m_Colors.size()), s_LastRandomColor);
-    text->setColor(m_Colors[static_cast<size_t>(s_LastRandomColor)]);
+    int& last = scene().ownedService<LastDraws>().color;
+    last = drawIndex(static_cast<int>(m_Colors.size()), last);
+    text->setColor(m_Colors[static_cast<size_t>(last)]);
 }
 
 void RewardEffectV4::start() {

@@ -24,9 +24,11 @@ public:
     VN::Game::Extensions::RangeValue m_Rotation;
     VN::Game::Data::ScaleAnimationArrayData m_ScaleAnimationArrayData;
 
-    // Last drawn indices, shared by every effect so that consecutive effects differ.
-    static inline int s_LastRandomText = -1;
-    static inline int s_LastRandomColor = -1;
+    // Last drawn indices, shared by every effect of the scene so that consecutive effects differ.
+    struct LastDraws {
+        int text = -1;
+        int color = -1;
+    };
 
     // The label's text; "" without a label.
     std::string Text() const;

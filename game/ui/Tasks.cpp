@@ -104,8 +104,8 @@ void TaskRow::DownClaim() {
         if (auto kept = VarnokSDKSlim::KeptOffer::Read(VarnokSDKSlim::KeptOffer::k_Task, 0)) {
             amount = kept->Amount;
         } else {
-            if (auto* congratulations = VN::Game::Managers::CongratulationManager::Instance()) congratulations->InitTask();
-            amount = VN::Game::Managers::CongratulationManager::s_LastPayPal;
+            auto* congratulations = VN::Game::Managers::CongratulationManager::Instance();
+            amount = congratulations ? congratulations->InitTask() : -1;
             VarnokSDKSlim::KeptOffer::Write(VarnokSDKSlim::KeptOffer::k_Task, 0, amount, false);
         }
     }

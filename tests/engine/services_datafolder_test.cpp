@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -75,3 +76,44 @@ TEST_F(DataFolderTest, FailedReplaceKeepsWhatWasThereAndCleansUp) {
 }
 
 } // namespace
+
+namespace {
+
+class DataFolderFileKinds : public DataFolderTest {};
+
+TEST_F(DataFolderFileKinds, OnlyRegularFilesWithinTheirCapAreReadAndTheRestAreRefusedAtOnce) {
+    fs::create_directories(m_Root);
+    const engine::DataFolder folder(m_Root.string());
+    ASSERT_EQ(::mkfifo((m_Root / "fifo.json").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", m_Root / "zero.json");
+    fs::create_directories(m_Root / "folder.json");
+    // Sparse: three gigabytes on paper, nothing on the disk.
+    { std::ofstream(m_Root / "huge.dat").put('x'); }
+    fs::resize_file(m_Root / "huge.dat", uint64_t{3} << 30);
+    { std::ofstream(m_Root / "small.json") << "{}"; }
+    const struct {
+        const char* name;
+        const char* why;  // empty: read
+    } cases[] = {
+        {"fifo.json", "is a FIFO, not a regular file"},
+        {"zero.json", "is a device, not a regular file"},
+        {"folder.json", "is a folder, not a regular file"},
+        {"huge.dat", "is 3221225472 bytes, more than the 1048576 this file may hold"},
+        {"missing.json", "is missing"},
+        {"small.json", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        const auto text = folder.readText(c.name, engine::DataFolder::k_DefaultMaxBytes, &why);
+        EXPECT_EQ(text.has_value(), std::string(c.why).empty());
+        if (!text) {
+            EXPECT_EQ(why, c.why);
+        }
+    }
+    std::string why;
+    EXPECT_FALSE(folder.readText("small.json", 1, &why));
+    EXPECT_EQ(why, "is 2 bytes, more than the 1 this file may hold");
+}
+
+}  // namespace

@@ -13,33 +13,14 @@
 #include "engine/services/DataFolderLock.h"
 #include "engine/services/SettingsStore.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/GameRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunOutcome {
-    int status = -1;
-    std::string err;
-};
-
-std::string readText(const fs::path& i_Path) {
-    std::ifstream in(i_Path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-RunOutcome runGame(const std::string& i_Args) {
-    const fs::path errFile = fs::temp_directory_path() / ("merge-game-bad-input-err-" + std::to_string(::getpid()));
-    const std::string command = std::string(MERGE_GAME_BINARY) + " " + i_Args + " >/dev/null 2>" + errFile.string();
-    const int raw = std::system(command.c_str());
-    RunOutcome r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : (WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1);
-    r.err = readText(errFile);
-    fs::remove(errFile);
-    return r;
-}
+using testing_game::GameRun;
+using testing_game::readText;
 
 struct BadInput : ::testing::Test {
     void SetUp() override {
@@ -53,6 +34,7 @@ struct BadInput : ::testing::Test {
         return p.string();
     }
     std::string data() const { return dir + "/data"; }
+    GameRun runGame(const std::string& i_Args) { return testing_game::runGame(i_Args, dir); }
     std::string dir;
 };
 
@@ -82,7 +64,7 @@ TEST_F(BadInput, RefusedRunsSayWhyAndExitNonZero) {
         {"int beyond an int", "--headless --data-dir " + data() + " --script " + write("i1.txt", "store int K 2147483648\n"), 2, "whole number"},
     };
     for (const Case& c : cases) {
-        const RunOutcome r = runGame(c.args);
+        const GameRun r = runGame(c.args);
         EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
     }
@@ -90,7 +72,7 @@ TEST_F(BadInput, RefusedRunsSayWhyAndExitNonZero) {
 
 TEST_F(BadInput, NumbersAtTheEdgesOfTheirTypesPlay) {
     const std::string script = write("edges.txt", "store float Tiny 1e-40\nstore int Big 2147483647\nstore int Low -2147483648\nwait 0.1\n");
-    const RunOutcome r = runGame("--headless --seed 18446744073709551615 --data-dir " + data() + " --script " + script);
+    const GameRun r = runGame("--headless --seed 18446744073709551615 --data-dir " + data() + " --script " + script);
     ASSERT_EQ(r.status, 0) << r.err;
     auto store = engine::SettingsStore::open(data());
     EXPECT_GT(store->getFloat("Tiny", 0), 0.f);
@@ -102,7 +84,7 @@ TEST_F(BadInput, NumbersAtTheEdgesOfTheirTypesPlay) {
 TEST_F(BadInput, WaitOfMoreFramesThanAnIntHoldsRunsFrames) {
     const std::string script = write("long-wait.txt", "wait 3600\nsnapshot\n");
     const std::string trace = dir + "/trace.jsonl";
-    const RunOutcome r = runGame("--headless --frames 5 --dt 0.0000012 --data-dir " + data() + " --script " + script + " --trace " + trace);
+    const GameRun r = runGame("--headless --frames 5 --dt 0.0000012 --data-dir " + data() + " --script " + script + " --trace " + trace);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(readText(trace).find("\"e\":\"Board\""), std::string::npos) << "the wait ended before its frames ran";
 }
@@ -112,7 +94,7 @@ TEST_F(BadInput, UnreadableAdvertNetworkFileFallsBackToDefaults) {
     fs::create_directories(data());
     for (const char* text : {"{\"loadDelaySeconds\": 1e999}", "{\"fill\": [", "\xff\xfe{}"}) {
         std::ofstream(fs::path(data()) / "ads_network.json", std::ios::binary) << text;
-        const RunOutcome r = runGame("--headless --frames 3 --data-dir " + data());
+        const GameRun r = runGame("--headless --frames 3 --data-dir " + data());
         EXPECT_EQ(r.status, 0) << text << "\n" << r.err;
         EXPECT_NE(r.err.find("ads_network.json"), std::string::npos) << "the warning names the file: " << r.err;
     }
@@ -123,11 +105,11 @@ TEST_F(BadInput, SecondGameOnOneDataFolderIsRefused) {
     {
         auto held = engine::DataFolderLock::acquire(data());
         ASSERT_TRUE(held->held());
-        const RunOutcome r = runGame("--headless --frames 3 --data-dir " + data());
+        const GameRun r = runGame("--headless --frames 3 --data-dir " + data());
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_NE(r.err.find("in use by another running game (process " + std::to_string(::getpid()) + ")"), std::string::npos) << r.err;
     }
-    const RunOutcome r = runGame("--headless --frames 3 --data-dir " + data());
+    const GameRun r = runGame("--headless --frames 3 --data-dir " + data());
     EXPECT_EQ(r.status, 0) << "the lock goes with its holder: " << r.err;
 }
 
@@ -145,7 +127,7 @@ TEST_F(BadInput, OutsideTextCannotForgeLogLines) {
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
-    const RunOutcome r = runGame("--headless --frames 2 --data-dir " + data());
+    const GameRun r = runGame("--headless --frames 2 --data-dir " + data());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("\n[error] fake line"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;

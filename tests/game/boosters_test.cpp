@@ -142,7 +142,7 @@ TEST_F(ComboRewards, ANewHighestOpensTheCoinsScreenAndThePlainClaimPaysOnce) {
     rest();
     frames(2);
     ASSERT_TRUE(coinsScreenOpen()) << "a new highest number always earns the reward screen";
-    EXPECT_EQ(VN::Game::Managers::CongratulationManager::s_LastCombo, 1);
+    EXPECT_EQ(m_App->scene().find("ScreenCongratulationCoins")->getComponent<VN::Game::UI::ScreenCongratulationCoins>()->Combo(), 1);
     EXPECT_FALSE(m_App->pressablePosition("CongratulationCoinsController.ClaimSimpleDown")) << "the plain claim shows after its delay";
     frames(40);
     press("CongratulationCoinsController.ClaimSimpleDown");

@@ -12,6 +12,7 @@
 #include "engine/services/Json.h"
 #include "engine/services/SettingsStore.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/GameRun.h"
 
 namespace {
 
@@ -30,20 +31,12 @@ struct CashRun : ::testing::Test {
         std::ofstream(script) << i_Script;
         // Signed in already (in 2100): the day's sign-in calendar stays shut in these runs.
         engine::SettingsStore::open(dir + "/data")->setString("DateSignInV5", "-8560991620854775808");
-        const std::string command = std::string(MERGE_GAME_BINARY) + " --headless --seed 5 --data-dir " + dir + "/data --dev-cash " + i_DevCash +
-                                    " --script " + script.string() + " --trace " + dir + "/trace.jsonl >/dev/null 2>" + dir + "/err.txt";
-        const int raw = std::system(command.c_str());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        return testing_game::runGame("--headless --seed 5 --data-dir " + dir + "/data --dev-cash " + i_DevCash + " --script " + script.string() +
+                                         " --trace " + dir + "/trace.jsonl",
+                                     dir)
+            .status;
     }
-    std::vector<nlohmann::json> events(const std::string& i_Name) {
-        std::vector<nlohmann::json> out;
-        std::ifstream in(fs::path(dir) / "trace.jsonl");
-        for (std::string line; std::getline(in, line);) {
-            auto j = nlohmann::json::parse(line);
-            if (j["e"] == i_Name) out.push_back(j);
-        }
-        return out;
-    }
+    std::vector<nlohmann::json> events(const std::string& i_Name) { return testing_game::readTrace(fs::path(dir) / "trace.jsonl", i_Name); }
     int storedCash() { return engine::SettingsStore::open(dir + "/data")->getInt("QX_SDK_cash_amount", 0); }
 
     std::string dir;

@@ -132,7 +132,9 @@ TEST(QxSettings, EachWrongSettingIsNamed) {
         {R"({"baseUrl":"https://127.0.0.1:9000","secret":"abcdefghijklmnopq"})", "secret"},
         {R"({"baseUrl":"https://127.0.0.1:9000","secret":"Abcdefghijklmnopqr"})", "secret"},
         {R"({"baseUrl":"https://127.0.0.1:9000","secret":"abcdefghijklmnopqr","caFile":"/no/such/file"})", "caFile"},
-        {"nonsense", "not a JSON object"},
+        {"nonsense", "is not valid JSON"},
+        {"[1, 2]", "is not a JSON object"},
+        {R"({"baseUrl":1e999})", "holds a number out of range"},
     };
     for (const Case& c : cases) {
         std::string error;

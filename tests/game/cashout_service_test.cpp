@@ -13,18 +13,16 @@
 #include "engine/services/SettingsStore.h"
 #include "tests/game/CashoutService.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/GameRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_game::readText;
+
+std::string readFile(const fs::path& p) { return readText(p); }
 
 struct CashoutServiceTest : ::testing::Test {
     void SetUp() override {
@@ -43,15 +41,12 @@ struct CashoutServiceTest : ::testing::Test {
         const std::string script = dir + "/script.txt";
         std::ofstream(script) << i_Script;
         const std::string trace = dir + "/trace.jsonl";
-        const std::string command = std::string(MERGE_GAME_BINARY) + " --headless --seed 3 --data-dir " + data + " --script " + script +
-                                    " --trace " + trace + " " + i_Flags + " >" + dir + "/out.txt 2>" + dir + "/log.txt";
-        const int raw = std::system(command.c_str());
-        events.clear();
-        std::ifstream in(trace);
-        for (std::string line; std::getline(in, line);) events.push_back(json::parse(line));
-        log = readFile(dir + "/log.txt") + readFile(dir + "/out.txt");
-        traceText = readFile(trace);
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        const testing_game::GameRun r =
+            testing_game::runGame("--headless --seed 3 --data-dir " + data + " --script " + script + " --trace " + trace + " " + i_Flags, dir);
+        events = testing_game::readTrace(trace);
+        log = r.err + r.out;
+        traceText = readText(trace);
+        return r.status;
     }
     std::vector<json> all(const std::string& i_Event, const std::string& i_Key = "", const std::string& i_Value = "") const {
         std::vector<json> out;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/services/Json.h"
 #include "game/frame/Assets.h"
 #include "game/frame/GameConfig.h"
@@ -22,12 +23,7 @@ namespace {
 
 const std::string k_AssetsRoot = std::string(MERGE_SOURCE_ROOT) + "/assets";
 
-GameConfig loadText(const std::string& i_Text) {
-    GameConfig::LoadFromText(i_Text, "test.json");
-    GameConfig copy = *GameConfig::Instance();
-    GameConfig::ResetInstance();
-    return copy;
-}
+GameConfig loadText(const std::string& i_Text) { return GameConfig::LoadFromText(i_Text, "test.json"); }
 
 }  // namespace
 
@@ -196,6 +192,8 @@ TEST(GameConfigLoading, ShippedFilesLoadCleanly) {
 }
 
 TEST(GameConfigLoading, InstanceLoadsFromTheAssetsRootOnce) {
+    // The records are the scene's.
+    engine::Scene scene;
     const std::string previous = Assets::Root();
     Assets::SetRoot(k_AssetsRoot);
     GameConfig::ResetInstance();

@@ -15,6 +15,7 @@
 
 #include "engine/services/Json.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/GameRun.h"
 
 namespace {
 
@@ -64,13 +65,10 @@ Sequences playAt(int i_Hertz, const std::string& i_Dir) {
     const std::string run = i_Dir + "/" + std::to_string(i_Hertz);
     fs::create_directories(run);
     std::ofstream(run + "/script.txt") << script();
-    const std::string command = std::string(MERGE_GAME_BINARY) + " --headless --seed 21 --dt " + std::to_string(1.0 / i_Hertz) +
-                                " --data-dir " + run + "/data --script " + run + "/script.txt --trace " + run + "/t.jsonl >/dev/null 2>" +
-                                run + "/err.txt";
-    const int raw = std::system(command.c_str());
-    std::ifstream errors(run + "/err.txt");
-    std::string err((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << i_Hertz << " Hz: " << err;
+    const testing_game::GameRun r = testing_game::runGame("--headless --seed 21 --dt " + std::to_string(1.0 / i_Hertz) + " --data-dir " + run +
+                                                              "/data --script " + run + "/script.txt --trace " + run + "/t.jsonl",
+                                                          run);
+    EXPECT_EQ(r.status, 0) << i_Hertz << " Hz: " << r.err;
     Sequences out;
     std::ifstream in(run + "/t.jsonl");
     for (std::string line; std::getline(in, line);) {

@@ -2,9 +2,13 @@
 // unclaimed day come back, an offered amount stands until it is claimed, and the ledger says
 // what was paid.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -121,6 +125,56 @@ TEST_F(GrantRun, TheLedgerListsEveryRewardOnceAndAnEmptyFolderSaysSo) {
     const std::string wrapped = ledger();
     EXPECT_NE(wrapped.find("Coins  +3  balance 43"), std::string::npos) << wrapped;
     EXPECT_EQ(wrapped.find("+40"), std::string::npos) << "the oldest row went first";
+}
+
+TEST_F(GrantRun, FifosDevicesAndHugeFilesInTheDataFolderAreRefusedAtOnceAndTheGamePlays) {
+    const fs::path data = fs::path(dir) / "data";
+    fs::create_directories(data);
+    ASSERT_EQ(::mkfifo((data / "cashout.json").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((data / "ads_network.json").c_str(), 0600), 0);
+    { std::ofstream(data / "qx_config.dat").put('x'); }
+    fs::resize_file(data / "qx_config.dat", uint64_t{3} << 30);
+    const std::string command = std::string(MERGE_GAME_BINARY) + " --headless --frames 30 --data-dir " + data.string() + " >/dev/null 2>" + dir + "/err.txt";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << readFile(dir + "/err.txt");
+    const std::string err = readFile(dir + "/err.txt");
+    EXPECT_NE(err.find("cashout.json in the data folder is a FIFO, not a regular file"), std::string::npos) << err;
+    EXPECT_NE(err.find("ads_network.json: is a FIFO, not a regular file"), std::string::npos) << err;
+    // /dev/zero as the settings: refused as a device, not read without end.
+    fs::remove(data / "cashout.json");
+    fs::create_symlink("/dev/zero", data / "cashout.json");
+    const int again = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(again) && WEXITSTATUS(again) == 0);
+    EXPECT_NE(readFile(dir + "/err.txt").find("cashout.json in the data folder is a device, not a regular file"), std::string::npos);
+}
+
+TEST_F(GrantRun, SimulatorWorkersDieWithAKilledRun) {
+    const std::string command = std::string(MERGE_GAME_BINARY) + " --simulate 400 --jobs 2 --out " + dir + "/sim >/dev/null 2>&1 & echo $!";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    int pid = 0;
+    ASSERT_EQ(std::fscanf(pipe, "%d", &pid), 1);
+    ::pclose(pipe);
+    std::vector<int> workers;
+    for (int i = 0; i < 200 && workers.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+        for (int child; children >> child;) workers.push_back(child);
+    }
+    ::kill(pid, SIGKILL);
+    ASSERT_FALSE(workers.empty()) << "no worker started";
+    bool anyAlive = true;
+    for (int i = 0; i < 100 && anyAlive; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        anyAlive = false;
+        for (int w : workers) {
+            // Gone, or a zombie waiting for its new parent to reap it.
+            std::ifstream stat("/proc/" + std::to_string(w) + "/stat");
+            std::string pidText, name, state;
+            if (stat >> pidText >> name >> state && state != "Z") anyAlive = true;
+        }
+    }
+    EXPECT_FALSE(anyAlive) << "a worker outlived its run";
 }
 
 }  // namespace

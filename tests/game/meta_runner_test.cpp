@@ -13,17 +13,13 @@
 #include <thread>
 
 #include "tests/game/GameFixture.h"
+#include "tests/game/GameRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string readFile(const fs::path& p) { return testing_game::readText(p); }
 
 size_t countOf(const std::string& i_Text, const std::string& i_Needle) {
     size_t n = 0;
@@ -46,11 +42,7 @@ struct MetaRunner : ::testing::Test {
         return "--headless --seed 11 --data-dir " + dir + "/data --script " + write(i_Script + ".txt", scripts[i_Script]) + " --trace " + dir + "/" +
                i_Trace;
     }
-    int run(const std::string& i_Args) {
-        const std::string command = std::string(MERGE_GAME_BINARY) + " " + i_Args + " >/dev/null 2>>" + dir + "/err.txt";
-        const int raw = std::system(command.c_str());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
+    int run(const std::string& i_Args) { return testing_game::runGame(i_Args, dir).status; }
     std::string dir;
     std::map<std::string, std::string> scripts;
 };

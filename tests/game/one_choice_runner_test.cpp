@@ -13,6 +13,7 @@
 
 #include "engine/services/Json.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/GameRun.h"
 
 namespace {
 
@@ -32,17 +33,9 @@ struct OneChoiceRun : ::testing::Test {
         const std::string run = dir + "/run" + std::to_string(m_Runs++);
         fs::copy(dir + "/data", run);
         std::ofstream(run + "/script.txt") << i_Script;
-        const std::string command = std::string(MERGE_GAME_BINARY) + " --headless --seed 3 --data-dir " + run + " --script " + run +
-                                    "/script.txt --trace " + run + "/t.jsonl >/dev/null 2>" + run + "/err.txt";
-        const int raw = std::system(command.c_str());
-        std::ifstream errors(run + "/err.txt");
-        std::stringstream err;
-        err << errors.rdbuf();
-        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << err.str();
-        std::vector<nlohmann::json> out;
-        std::ifstream in(run + "/t.jsonl");
-        for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
-        return out;
+        const testing_game::GameRun r = testing_game::runGame("--headless --seed 3 --data-dir " + run + " --script " + run + "/script.txt --trace " + run + "/t.jsonl", run);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return testing_game::readTrace(run + "/t.jsonl");
     }
     static int count(const std::vector<nlohmann::json>& i_Trace, const std::string& i_Event) {
         int n = 0;
@@ -109,12 +102,9 @@ TEST_F(OneChoiceRun, TheCoinsRewardsTimerStopsWithTheVideoClaim) {
     const std::string run = dir + "/timer";
     fs::copy(dir + "/data", run);
     std::ofstream(run + "/script.txt") << script;
-    const std::string command = std::string(MERGE_GAME_BINARY) + " --headless --seed 3 --data-dir " + run + " --script " + run +
-                                "/script.txt >/dev/null 2>" + run + "/err.txt";
-    const int raw = std::system(command.c_str());
-    std::ifstream errors(run + "/err.txt");
-    const std::string err((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2);
+    const testing_game::GameRun r = testing_game::runGame("--headless --seed 3 --data-dir " + run + " --script " + run + "/script.txt", run);
+    const std::string& err = r.err;
+    EXPECT_EQ(r.status, 2);
     EXPECT_NE(err.find("no active object named 'CongratulationCoinsController.ClaimSimpleDown'"), std::string::npos) << err;
 }
 

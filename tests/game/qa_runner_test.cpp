@@ -11,6 +11,7 @@
 #include "engine/display/TextLabel.h"
 #include "engine/services/Json.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/GameRun.h"
 
 namespace {
 
@@ -24,14 +25,9 @@ struct RunOutcome {
 RunOutcome runScript(const std::string& i_Dir, const std::string& i_Script) {
     fs::create_directories(i_Dir);
     std::ofstream(i_Dir + "/script.txt") << i_Script;
-    const std::string command = std::string(MERGE_GAME_BINARY) + " --headless --data-dir " + i_Dir + "/data --script " + i_Dir +
-                                "/script.txt --trace " + i_Dir + "/t.jsonl >/dev/null 2>" + i_Dir + "/err.txt";
-    const int raw = std::system(command.c_str());
-    auto read = [](const std::string& p) {
-        std::ifstream in(p);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(i_Dir + "/err.txt"), read(i_Dir + "/t.jsonl")};
+    const testing_game::GameRun r =
+        testing_game::runGame("--headless --data-dir " + i_Dir + "/data --script " + i_Dir + "/script.txt --trace " + i_Dir + "/t.jsonl", i_Dir);
+    return {r.status, r.err, testing_game::readText(i_Dir + "/t.jsonl")};
 }
 
 struct QaRunner : ::testing::Test {

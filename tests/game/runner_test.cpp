@@ -13,33 +13,15 @@
 #include "engine/platform/null/NullRenderer.h"
 #include "engine/services/Json.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/GameRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status = -1;
-    std::string err;
-};
+using testing_game::GameRun;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-RunResult runGame(const std::string& i_Args) {
-    const fs::path errFile = fs::temp_directory_path() / ("merge-game-err-" + std::to_string(::getpid()));
-    const std::string command = std::string(MERGE_GAME_BINARY) + " " + i_Args + " >/dev/null 2>" + errFile.string();
-    const int raw = std::system(command.c_str());
-    RunResult r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.err = readFile(errFile);
-    fs::remove(errFile);
-    return r;
-}
+std::string readFile(const fs::path& p) { return testing_game::readText(p); }
 
 struct RunnerFixture : ::testing::Test {
     void SetUp() override {
@@ -52,6 +34,7 @@ struct RunnerFixture : ::testing::Test {
         std::ofstream(p) << i_Text;
         return p.string();
     }
+    GameRun runGame(const std::string& i_Args) { return testing_game::runGame(i_Args, dir); }
     std::string dir;
 };
 
@@ -74,7 +57,7 @@ TEST_F(RunnerFixture, SameSeedAndScriptGiveTheSameTraceByteForByte) {
     const std::string script = write("replay.txt", k_Replay);
     for (const char* run : {"a", "b"}) {
         const std::string data = dir + "/data-" + run;
-        RunResult r = runGame("--headless --seed 11 --data-dir " + data + " --script " + script + " --trace " + dir + "/" + run + ".jsonl");
+        GameRun r = runGame("--headless --seed 11 --data-dir " + data + " --script " + script + " --trace " + dir + "/" + run + ".jsonl");
         ASSERT_EQ(r.status, 0) << r.err;
     }
     const std::string a = readFile(fs::path(dir) / "a.jsonl");
@@ -99,7 +82,7 @@ TEST_F(RunnerFixture, BadInputStopsWithPlaceAndStatusTwo) {
     };
     for (const Case& c : cases) {
         const std::string script = write("bad.txt", c.script);
-        RunResult r = runGame("--headless --data-dir " + dir + "/data --script " + script);
+        GameRun r = runGame("--headless --data-dir " + dir + "/data --script " + script);
         EXPECT_EQ(r.status, 2) << c.script;
         EXPECT_NE(r.err.find(script + ":" + std::to_string(c.line) + ": "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
@@ -108,7 +91,7 @@ TEST_F(RunnerFixture, BadInputStopsWithPlaceAndStatusTwo) {
 
 TEST_F(RunnerFixture, UnknownOrMalformedFlagsPrintUsageWithStatusTwo) {
     for (const char* args : {"--bogus", "--headless --frames ten", "--headless --dt 0", "--frames 3", "--headless --seed"}) {
-        RunResult r = runGame(args);
+        GameRun r = runGame(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("Usage: merge-game"), std::string::npos) << args;
     }
@@ -116,7 +99,7 @@ TEST_F(RunnerFixture, UnknownOrMalformedFlagsPrintUsageWithStatusTwo) {
 
 TEST_F(RunnerFixture, StoredValuesSurviveAndScreenshotIsAPng) {
     const std::string script = write("store.txt", "store int CoinCount 42\nstore text Greeting hello there\nscreenshot " + dir + "/shot.png\n");
-    RunResult r = runGame("--headless --data-dir " + dir + "/data --script " + script);
+    GameRun r = runGame("--headless --data-dir " + dir + "/data --script " + script);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string png = readFile(fs::path(dir) / "shot.png");
     ASSERT_GT(png.size(), 8u);
@@ -195,7 +178,7 @@ TEST_F(BoardSoak, ManyTapsKeepTheBoardSound) {
 
 TEST_F(RunnerFixture, AClaimOfTenIsPaidAtOnceAndItsFourIconsShowTwoTwoTwoAndFour) {
     const std::string script = write("claim.txt", "wait 0.6\npress ButtonPlay\nwait 0.5\nclaim 10\nwait 4\n");
-    RunResult r = runGame("--headless --data-dir " + dir + "/data --script " + script + " --trace " + dir + "/t.jsonl");
+    GameRun r = runGame("--headless --data-dir " + dir + "/data --script " + script + " --trace " + dir + "/t.jsonl");
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<int> adds, landed;
     std::ifstream in(fs::path(dir) / "t.jsonl");
@@ -216,7 +199,7 @@ TEST_F(RunnerFixture, ARevivedGameRefillsHealthAndTheNextOutOfMovesGoesStraightT
     for (int i = 0; i < 5; ++i) text += wasted;
     text += "wait 4\n";
     const std::string script = write("revive.txt", text);
-    RunResult r = runGame("--headless --seed 4 --data-dir " + dir + "/data --script " + script + " --trace " + dir + "/t.jsonl");
+    GameRun r = runGame("--headless --seed 4 --data-dir " + dir + "/data --script " + script + " --trace " + dir + "/t.jsonl");
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> flow;
     std::ifstream in(fs::path(dir) / "t.jsonl");

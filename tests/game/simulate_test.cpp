@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,17 +14,13 @@
 
 #include "engine/services/Json.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/GameRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string readFile(const fs::path& p) { return testing_game::readText(p); }
 
 struct SimulateTest : ::testing::Test {
     void SetUp() override {
@@ -35,11 +32,7 @@ struct SimulateTest : ::testing::Test {
 
     // Runs the binary with its temporary folder and home inside the test's folder.
     int run(const std::string& i_Args) {
-        const std::string command = "TMPDIR=" + (dir / "tmp").string() + " HOME=" + (dir / "home").string() + " " +
-                                    MERGE_GAME_BINARY + " " + i_Args + " >" + (dir / "out.txt").string() + " 2>" +
-                                    (dir / "err.txt").string();
-        const int raw = std::system(command.c_str());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        return testing_game::runGame(i_Args, dir, "TMPDIR=" + (dir / "tmp").string() + " HOME=" + (dir / "home").string()).status;
     }
     fs::path dir;
 };
@@ -47,8 +40,10 @@ struct SimulateTest : ::testing::Test {
 TEST_F(SimulateTest, GamesPlayToTheirEndAndTheLinesAreTheSameForAnyNumberOfProcesses) {
     ASSERT_EQ(run("--simulate 4 --policy random --seed 9 --jobs 1 --out " + (dir / "one").string()), 0) << readFile(dir / "err.txt");
     ASSERT_EQ(run("--simulate 4 --policy random --seed 9 --jobs 3 --out " + (dir / "three").string()), 0) << readFile(dir / "err.txt");
+    ASSERT_EQ(run("--simulate 4 --policy random --seed 9 --in-process --out " + (dir / "in-process").string()), 0) << readFile(dir / "err.txt");
     const std::string one = readFile(dir / "one" / "games.jsonl");
     EXPECT_EQ(one, readFile(dir / "three" / "games.jsonl"));
+    EXPECT_EQ(one, readFile(dir / "in-process" / "games.jsonl")) << "games in one process start as fresh launches do";
 
     std::istringstream lines(one);
     std::string line;
@@ -86,6 +81,19 @@ TEST_F(SimulateTest, GamesPlayToTheirEndAndTheLinesAreTheSameForAnyNumberOfProce
     // Every game's folder is gone and the player's own data folder was never made.
     EXPECT_TRUE(fs::is_empty(dir / "tmp"));
     EXPECT_FALSE(fs::exists(dir / "home" / ".local" / "share" / "merge-game"));
+}
+
+// Games played one after another in one process start as fresh launches do: their lines are the
+// same as those of games that each had a process of their own, also with the shop, boosters and
+// failed videos in play.
+TEST_F(SimulateTest, GamesInOneProcessGiveTheLinesOfFreshProcesses) {
+    const std::string flags = "--simulate 3 --policy greedy --seed 7 --buy-boosters --failed-videos 0.4 --out ";
+    ASSERT_EQ(run(flags + (dir / "forked").string() + " --jobs 3"), 0) << readFile(dir / "err.txt");
+    ASSERT_EQ(run(flags + (dir / "one").string() + " --in-process"), 0) << readFile(dir / "err.txt");
+    const std::string lines = readFile(dir / "forked" / "games.jsonl");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3);
+    EXPECT_EQ(readFile(dir / "one" / "games.jsonl"), lines);
+    EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "every game's folder is gone";
 }
 
 TEST_F(SimulateTest, BadFlagsAreRefusedWithTheReason) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/Scene.h"
 
 namespace VarnokSDKSlim::Tamro {
 
@@ -31,67 +32,78 @@ const char* QxStatusName(eQxStatus i_Status) {
     return "?";
 }
 
-void PPWrapper::SetClient(std::unique_ptr<ICashOutClient> i_Client) {
-    s_Client = std::move(i_Client);
-    m_IsInit = false;
-    s_IsListening = false;
-    m_CashBalance = 0;
-    m_CashOutTargetAmount = k_CashOutTragetAmountDefault;
-    m_PPResult.Reset();
+PPWrapper::Bridge& PPWrapper::bridge() {
+    // A client handed over while there is no scene waits for the next scene, whose bridge takes it.
+    static Bridge s_NoScene;
+    if (!engine::Scene::hasCurrent()) return s_NoScene;
+    engine::Scene& scene = engine::Scene::current();
+    if (Bridge* b = scene.findService<Bridge>()) return *b;
+    Bridge& b = scene.emplaceService<Bridge>();
+    b.m_Client = std::move(s_NoScene.m_Client);
+    return b;
 }
 
-ICashOutClient* PPWrapper::Client() { return s_Client.get(); }
+void PPWrapper::SetClient(std::unique_ptr<ICashOutClient> i_Client) {
+    bridge().m_Client = std::move(i_Client);
+    bridge().m_IsInit = false;
+    bridge().m_IsListening = false;
+    bridge().m_CashBalance = 0;
+    bridge().m_CashOutTargetAmount = k_CashOutTragetAmountDefault;
+    bridge().m_PPResult.Reset();
+}
+
+ICashOutClient* PPWrapper::Client() { return bridge().m_Client.get(); }
 
 void PPWrapper::Init(const ICashOutClient::InitInfo& i_Info) {
-    if (m_IsInit || !s_Client) return;
-    m_IsInit = true;
-    s_Client->Init(
+    if (bridge().m_IsInit || !bridge().m_Client) return;
+    bridge().m_IsInit = true;
+    bridge().m_Client->Init(
         i_Info, [] { QxInitSuccess.raise(); }, [](const std::string& i_Message) { QxInitFail.raise(i_Message); });
 }
 
-bool PPWrapper::IsInit() { return m_IsInit; }
+bool PPWrapper::IsInit() { return bridge().m_IsInit; }
 
-bool PPWrapper::IsWork() { return s_Client && s_Client->HasConfig() && s_Client->Status() == eQxStatus::QX_OPEN; }
+bool PPWrapper::IsWork() { return bridge().m_Client && bridge().m_Client->HasConfig() && bridge().m_Client->Status() == eQxStatus::QX_OPEN; }
 
 const PPResult& PPWrapper::GetCashCollectValue(PPEntries i_Entry) {
-    m_PPResult.Reset();
-    if (IsWork()) s_Client->ShowCollectWithEvent(PPEntriesName(i_Entry), m_PPResult);
-    return m_PPResult;
+    bridge().m_PPResult.Reset();
+    if (IsWork()) bridge().m_Client->ShowCollectWithEvent(PPEntriesName(i_Entry), bridge().m_PPResult);
+    return bridge().m_PPResult;
 }
 
 void PPWrapper::AddCash(int i_Cents) {
     if (!IsWork()) return;
-    s_Client->AddCash(i_Cents);
+    bridge().m_Client->AddCash(i_Cents);
     OnBalanceChange.raise();
 }
 
 void PPWrapper::GrantCash(int i_Cents) {
     if (!IsWork() || i_Cents <= 0) return;
-    s_Client->GrantCash(i_Cents);
+    bridge().m_Client->GrantCash(i_Cents);
     OnBalanceChange.raise();
 }
 
 void PPWrapper::SubCash(int i_Cents) {
     if (!IsWork()) return;
-    s_Client->SubCash(i_Cents);
+    bridge().m_Client->SubCash(i_Cents);
     OnBalanceChange.raise();
 }
 
 int PPWrapper::GetCashBalance() {
-    m_CashBalance = IsWork() ? s_Client->GetCash() : 0;
-    return m_CashBalance;
+    bridge().m_CashBalance = IsWork() ? bridge().m_Client->GetCash() : 0;
+    return bridge().m_CashBalance;
 }
 
-int PPWrapper::GetCashUnderReview() { return IsWork() ? s_Client->GetHeldCash() : 0; }
+int PPWrapper::GetCashUnderReview() { return IsWork() ? bridge().m_Client->GetHeldCash() : 0; }
 
 int PPWrapper::GetCashOutAmount() {
-    m_CashOutTargetAmount = k_CashOutTragetAmountDefault;
+    bridge().m_CashOutTargetAmount = k_CashOutTragetAmountDefault;
     if (IsWork())
-        if (auto value = s_Client->CashOutTargetItemValue()) m_CashOutTargetAmount = *value;
-    return m_CashOutTargetAmount;
+        if (auto value = bridge().m_Client->CashOutTargetItemValue()) bridge().m_CashOutTargetAmount = *value;
+    return bridge().m_CashOutTargetAmount;
 }
 
-eQxStatus PPWrapper::GetQxStatus() { return s_Client ? s_Client->Status() : eQxStatus::NOT_INIT; }
+eQxStatus PPWrapper::GetQxStatus() { return bridge().m_Client ? bridge().m_Client->Status() : eQxStatus::NOT_INIT; }
 
 std::string PPExtension::CashFormattedString(int i_Cents) { return "$" + CashFormattedStringWithoutDollar(i_Cents); }
 

@@ -118,12 +118,17 @@ public:
     static void CollectCash(int) {}
 
 private:
-    static inline std::unique_ptr<ICashOutClient> s_Client;
-    static inline bool m_IsInit = false;
-    static inline bool s_IsListening = false;
-    static inline int m_CashBalance = 0;
-    static inline int m_CashOutTargetAmount = k_CashOutTragetAmountDefault;
-    static inline PPResult m_PPResult;
+    // The bridge of one scene: its client and what the bridge knows of it.
+    struct Bridge {
+        std::unique_ptr<ICashOutClient> m_Client;
+        bool m_IsInit = false;
+        bool m_IsListening = false;
+        int m_CashBalance = 0;
+        int m_CashOutTargetAmount = k_CashOutTragetAmountDefault;
+        PPResult m_PPResult;
+    };
+    // The current scene's bridge; with no scene, the one whose client the next scene takes.
+    static Bridge& bridge();
 };
 
 // Text forms of an amount in cents.

@@ -6,9 +6,9 @@
 namespace VarnokSDKSlim::Tamro {
 
 void PPWrapper::Init() {
-    if (s_IsListening || !s_Client) return;
-    s_IsListening = true;
-    s_Client->SetCollectLogDelegate([](const std::string& i_Name, const std::map<std::string, std::string>& i_Params) {
+    if (bridge().m_IsListening || !bridge().m_Client) return;
+    bridge().m_IsListening = true;
+    bridge().m_Client->SetCollectLogDelegate([](const std::string& i_Name, const std::map<std::string, std::string>& i_Params) {
         engine::sdk::BasaltSDK::instance().Log(i_Name, i_Params);
     });
     engine::sdk::BasaltSDK::instance().SetAttributionInfoListener([](const engine::sdk::AttributionInfo& i_Info) { GetAttribution(i_Info); });

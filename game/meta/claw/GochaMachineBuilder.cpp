@@ -20,7 +20,7 @@
 #include "game/meta/claw/TicketWidgets.h"
 #include "game/ui/ClaimPanel.h"
 #include "game/ui/CoinEarnIcon.h"
-#include "game/ui/UiBuilders.h"
+#include "game/ui/ScreenKit.h"
 
 namespace VN::Game::Meta::Gocha {
 
@@ -32,6 +32,13 @@ using engine::TextLabel;
 using engine::Vec2;
 using VN::Game::UI::MenuObject;
 using VN::Game::UI::Build::fullScreen;
+using VN::Game::UI::Build::button;
+using VN::Game::UI::Build::dimmer;
+using VN::Game::UI::Build::k_Theme;
+using VN::Game::UI::Build::onClick;
+using VN::Game::UI::Build::panel;
+using VN::Game::UI::Build::popIn;
+using VN::Game::UI::Build::screen;
 using VN::Game::UI::Build::uiObject;
 using VN::Game::UI::Build::uiText;
 using L = GochaRigLayout;
@@ -39,78 +46,6 @@ using E = VN::Game::UI::MenuScreenBaseV2::eTypeEvent;
 
 namespace {
 
-struct Palette {
-    Color dim = Color::rgb(0x0A0B1E, 0.78f);
-    Color cabinet = Color::rgb(0xE8456B);
-    Color cabinetEdge = Color::rgb(0xFFB3C6);
-    Color glass = Color::rgb(0x1A2150, 0.92f);
-    Color glassEdge = Color::rgb(0x9FD8FF, 0.7f);
-    Color metal = Color::rgb(0xC9D1E6);
-    Color metalDark = Color::rgb(0x6C7693);
-    Color rope = Color::rgb(0x3B3F57);
-    Color chute = Color::rgb(0x0E1330, 0.9f);
-    Color panel = Color::rgb(0x2E3378);
-    Color panelEdge = Color::rgb(0x6F78FF, 0.9f);
-    Color play = Color::rgb(0x3DD68C);
-    Color video = Color::rgb(0xB45CFF);
-    Color neutral = Color::rgb(0x5A60A8);
-    Color ticket = Color::rgb(0xFFD23F);
-    Color ticketOff = Color::rgb(0x454A78);
-    Color label = Color::rgb(0xB9C0FF);
-    Color text = Color::white();
-    Color eggs[5] = {Color::rgb(0xFF6FA5), Color::rgb(0x4EA8FF), Color::rgb(0xFFD23F), Color::rgb(0x4CD964), Color::rgb(0xB45CFF)};
-};
-const Palette k_Palette;
-
-Sprite* panel(GameObject* i_Object, Vec2 i_Size, Color i_Color, float i_Corner) {
-    auto* s = i_Object->addComponent<Sprite>(eShape::RoundedRect, i_Size, i_Color, i_Corner);
-    s->shadow = {{0, -14}, 0.35f, 18};
-    return s;
-}
-
-void dimmer(GameObject* i_Parent) {
-    GameObject* g = fullScreen(i_Parent, "Dim");
-    auto* s = g->addComponent<Sprite>(eShape::RoundedRect, Vec2{1, 1}, k_Palette.dim);
-    s->raycastTarget = true;
-    auto* fade = g->addComponent<MenuObject>();
-    fade->m_ShowAnimation = {MenuObject::AnimationData::eType::Fade, 0.2f, 0, engine::Ease::Linear, {}, {}};
-    fade->m_HideAnimation = fade->m_ShowAnimation;
-}
-
-void popIn(GameObject* i_Object, float i_Delay) {
-    auto* m = i_Object->addComponent<MenuObject>();
-    m->m_ShowAnimation = {MenuObject::AnimationData::eType::Scale, 0.3f, i_Delay, engine::Ease::OutBack, {}, {}};
-    m->m_HideAnimation = {MenuObject::AnimationData::eType::Scale, 0.18f, 0, engine::Ease::InBack, {}, {}};
-}
-
-GameObject* button(GameObject* i_Parent, const std::string& i_Name, Vec2 i_Position, Vec2 i_Size, Color i_Color, const std::string& i_Label,
-                   float i_TextSize = 56.f) {
-    GameObject* g = uiObject(i_Parent, i_Name, {0.5f, 0.5f}, i_Position, i_Size);
-    auto* face = panel(g, i_Size, i_Color, i_Size.y * 0.42f);
-    face->outline = {Color::rgb(0xFFFFFF, 0.45f), 5.f};
-    if (!i_Label.empty()) uiText(g, "Label", {0, 0}, i_TextSize, k_Palette.text, i_Label);
-    g->addComponent<engine::Button>()->pressedScale = 0.94f;
-    return g;
-}
-
-void onClick(GameObject* i_Button, std::function<void()> i_Handler) {
-    i_Button->getComponent<engine::Button>()->onClick.connectForever(std::move(i_Handler));
-}
-
-template <class TScreen>
-TScreen* screen(GameObject* i_Parent) {
-    TScreen probe;
-    GameObject* host = fullScreen(i_Parent, probe.ClassName());
-    GameObject* root = fullScreen(host, "Root");
-    auto* s = host->addComponent<TScreen>();
-    s->m_Root = root;
-    s->m_HideEvents = {E::Restart};
-    s->m_IsUseAnimationOpen = true;
-    s->m_IsUseAnimationClose = true;
-    s->HideOnReset = false;
-    root->setActive(false);
-    return s;
-}
 
 // A ticket drawn from shapes: a gold stub with a notch and a star.
 void ticketArt(GameObject* i_Parent, const std::string& i_Name, Vec2 i_Position, float i_Size, Color i_Color) {
@@ -128,9 +63,9 @@ void ticketArt(GameObject* i_Parent, const std::string& i_Name, Vec2 i_Position,
 Tickets* buildTicketSlot(GameObject* i_Parent) {
     GameObject* g = uiObject(i_Parent, "Tickets", {0.5f, 0.5f}, {0, 0}, {110, 70});
     GameObject* on = uiObject(g, "On", {0.5f, 0.5f}, {0, 0}, {110, 70});
-    ticketArt(on, "Icon", {0, 0}, 110.f, k_Palette.ticket);
+    ticketArt(on, "Icon", {0, 0}, 110.f, k_Theme.ticket);
     GameObject* off = uiObject(g, "Off", {0.5f, 0.5f}, {0, 0}, {110, 70});
-    ticketArt(off, "Icon", {0, 0}, 110.f, k_Palette.ticketOff);
+    ticketArt(off, "Icon", {0, 0}, 110.f, k_Theme.ticketOff);
     auto* t = g->addComponent<Tickets>();
     t->m_IconOn = on;
     t->m_IconOff = off;
@@ -179,12 +114,12 @@ GameObject* buildClawHalf(GameObject* i_Rig, const std::string& i_Name, Vec2 i_H
         GameObject* part = rigObject(g, "Bar", {0, 0});
         auto* collider = part->addComponent<engine::PolygonCollider2D>(pts);
         collider->friction = VarnokSDKSlim::GameConfig::Instance()->GochaData.Grappler.FingerFriction;
-        auto* art = part->addComponent<Sprite>(eShape::Polygon, Vec2{1, 1}, i == 0 ? k_Palette.metalDark : k_Palette.metal);
+        auto* art = part->addComponent<Sprite>(eShape::Polygon, Vec2{1, 1}, i == 0 ? k_Theme.metalDark : k_Theme.metal);
         art->points = pts;
         art->sortingOrder = 12;
     }
     GameObject* knuckle = rigObject(g, "Knuckle", {0, 0});
-    knuckle->addComponent<Sprite>(eShape::Circle, Vec2{0.12f, 0.12f}, k_Palette.metalDark)->sortingOrder = 13;
+    knuckle->addComponent<Sprite>(eShape::Circle, Vec2{0.12f, 0.12f}, k_Theme.metalDark)->sortingOrder = 13;
     return g;
 }
 
@@ -208,7 +143,7 @@ GochaEggs* buildEgg(GameObject* i_Rig, int i_Index, Vec2 i_Position) {
     collider->friction = eggs.Friction;
     collider->restitution = 0.05f;
     g->addComponent<engine::Tag>(TagName(eTags::Eggs));
-    const Color c = k_Palette.eggs[i_Index % 5];
+    const Color c = k_Theme.eggs[i_Index % 5];
     GameObject* layout = rigObject(g, "Layout", {0, 0});
     auto* shell = layout->addComponent<Sprite>(eShape::Circle, Vec2{L::k_EggRadiusX * 2.f, L::k_EggRadiusY * 2.f}, c);
     shell->outline = {Color::rgb(0xFFFFFF, 0.6f), 0.02f};
@@ -254,20 +189,20 @@ Rig buildRig(GameObject* i_Parent) {
 
     const float w = L::k_HalfWidth, h = L::k_HalfHeight;
     GameObject* glass = rigObject(rig, "Glass", {0, 0});
-    auto* glassArt = glass->addComponent<Sprite>(eShape::RoundedRect, Vec2{w * 2 + 0.2f, h * 2 + 0.2f}, k_Palette.glass, 0.25f);
-    glassArt->outline = {k_Palette.glassEdge, 0.04f};
+    auto* glassArt = glass->addComponent<Sprite>(eShape::RoundedRect, Vec2{w * 2 + 0.2f, h * 2 + 0.2f}, k_Theme.glass, 0.25f);
+    glassArt->outline = {k_Theme.glassEdge, 0.04f};
     glassArt->sortingOrder = 2;
     GameObject* chuteArt = rigObject(rig, "ChuteArt", {(-w + L::k_DividerX) * 0.5f, -h + 0.55f});
-    auto* chuteSprite = chuteArt->addComponent<Sprite>(eShape::RoundedRect, Vec2{L::k_DividerX + w - 0.05f, 1.1f}, k_Palette.chute, 0.12f);
+    auto* chuteSprite = chuteArt->addComponent<Sprite>(eShape::RoundedRect, Vec2{L::k_DividerX + w - 0.05f, 1.1f}, k_Theme.chute, 0.12f);
     chuteSprite->sortingOrder = 3;
     GameObject* chuteLabel = rigObject(chuteArt, "PrizeLabel", {0, -0.05f});
-    chuteLabel->addComponent<TextLabel>("PRIZE", 0.26f, k_Palette.ticket)->sortingOrder = 4;
+    chuteLabel->addComponent<TextLabel>("PRIZE", 0.26f, k_Theme.ticket)->sortingOrder = 4;
 
-    staticBox(rig, "Floor", {0, -h - 0.1f}, {w * 2 + 0.4f, 0.2f}, k_Palette.metalDark);
-    staticBox(rig, "WallLeft", {-w - 0.1f, 0}, {0.2f, h * 2}, k_Palette.metalDark, false);
-    staticBox(rig, "WallRight", {w + 0.1f, 0}, {0.2f, h * 2}, k_Palette.metalDark, false);
+    staticBox(rig, "Floor", {0, -h - 0.1f}, {w * 2 + 0.4f, 0.2f}, k_Theme.metalDark);
+    staticBox(rig, "WallLeft", {-w - 0.1f, 0}, {0.2f, h * 2}, k_Theme.metalDark, false);
+    staticBox(rig, "WallRight", {w + 0.1f, 0}, {0.2f, h * 2}, k_Theme.metalDark, false);
     const float dividerHeight = L::k_DividerTop + h;
-    staticBox(rig, "Divider", {L::k_DividerX, -h + dividerHeight * 0.5f}, {0.12f, dividerHeight}, k_Palette.metal);
+    staticBox(rig, "Divider", {L::k_DividerX, -h + dividerHeight * 0.5f}, {0.12f, dividerHeight}, k_Theme.metal);
     GameObject* chute = rigObject(rig, "Chute", {(-w + L::k_DividerX) * 0.5f, -h + 0.45f});
     chute->addComponent<engine::RigidBody2D>(engine::eBodyType::Static);
     chute->addComponent<engine::BoxCollider2D>(Vec2{L::k_DividerX + w - 0.2f, 0.7f})->isTrigger = true;
@@ -282,19 +217,19 @@ Rig buildRig(GameObject* i_Parent) {
 
     // The rail and the carriage.
     GameObject* rail = rigObject(rig, "Rail", {0, L::k_RailY});
-    rail->addComponent<Sprite>(eShape::RoundedRect, Vec2{w * 2, 0.1f}, k_Palette.metalDark, 0.05f)->sortingOrder = 8;
+    rail->addComponent<Sprite>(eShape::RoundedRect, Vec2{w * 2, 0.1f}, k_Theme.metalDark, 0.05f)->sortingOrder = 8;
     GameObject* motorObject = rigObject(rig, "MotorController", {0, L::k_RailY});
     auto* motor = motorObject->addComponent<MotorController>();
     motor->m_RectSizeDelta = {L::k_TravelWidth, 0};
     GameObject* base = rigObject(motorObject, "Base", {-L::k_TravelWidth * 0.5f, 0});
     auto* carriageBody = base->addComponent<engine::RigidBody2D>(engine::eBodyType::Kinematic);
-    auto* carriageArt = base->addComponent<Sprite>(eShape::RoundedRect, Vec2{0.8f, 0.32f}, k_Palette.metal, 0.1f);
-    carriageArt->outline = {k_Palette.metalDark, 0.025f};
+    auto* carriageArt = base->addComponent<Sprite>(eShape::RoundedRect, Vec2{0.8f, 0.32f}, k_Theme.metal, 0.1f);
+    carriageArt->outline = {k_Theme.metalDark, 0.025f};
     carriageArt->sortingOrder = 9;
     GameObject* wheelL = rigObject(base, "Wheel", {-0.25f, 0.12f});
-    wheelL->addComponent<Sprite>(eShape::Circle, Vec2{0.16f, 0.16f}, k_Palette.metalDark)->sortingOrder = 10;
+    wheelL->addComponent<Sprite>(eShape::Circle, Vec2{0.16f, 0.16f}, k_Theme.metalDark)->sortingOrder = 10;
     GameObject* wheelR = rigObject(base, "Wheel", {0.25f, 0.12f});
-    wheelR->addComponent<Sprite>(eShape::Circle, Vec2{0.16f, 0.16f}, k_Palette.metalDark)->sortingOrder = 10;
+    wheelR->addComponent<Sprite>(eShape::Circle, Vec2{0.16f, 0.16f}, k_Theme.metalDark)->sortingOrder = 10;
     motor->m_MovingTransform = base;
 
     // The claw: a head on the rope and two hinged halves.
@@ -308,8 +243,8 @@ Rig buildRig(GameObject* i_Parent) {
     headBody->linearDamping = VarnokSDKSlim::GameConfig::Instance()->GochaData.Grappler.SwingDamping;
     headBody->gravityScale = 3.f;
     head->addComponent<engine::BoxCollider2D>(Vec2{0.56f, 0.3f})->friction = 0.5f;
-    auto* headArt = head->addComponent<Sprite>(eShape::RoundedRect, Vec2{0.56f, 0.3f}, k_Palette.metal, 0.1f);
-    headArt->outline = {k_Palette.metalDark, 0.025f};
+    auto* headArt = head->addComponent<Sprite>(eShape::RoundedRect, Vec2{0.56f, 0.3f}, k_Theme.metal, 0.1f);
+    headArt->outline = {k_Theme.metalDark, 0.025f};
     headArt->sortingOrder = 14;
     GameObject* lamp = rigObject(head, "Lamp", {0, 0});
     lamp->addComponent<Sprite>(eShape::Circle, Vec2{0.14f, 0.14f}, Color::rgb(0xFF4F79))->sortingOrder = 15;
@@ -333,7 +268,7 @@ Rig buildRig(GameObject* i_Parent) {
         return j;
     };
     GameObject* ropeObject = rigObject(rig, "Rope", {0, 0});
-    auto* ropeLine = ropeObject->addComponent<engine::LineDrawer>(k_Palette.rope, 0.05f);
+    auto* ropeLine = ropeObject->addComponent<engine::LineDrawer>(k_Theme.rope, 0.05f);
 
     auto* claw = head->addComponent<GrapplerController>();
     claw->m_RopeLine = ropeLine;
@@ -353,12 +288,12 @@ Rig buildRig(GameObject* i_Parent) {
 }
 
 ScreenGochaMachine* buildMachineScreen(GameObject* i_Popups) {
-    auto* machine = screen<ScreenGochaMachine>(i_Popups);
+    auto* machine = screen<ScreenGochaMachine>(i_Popups, {}, {E::Restart}, true);
     GameObject* root = machine->m_Root.get();
-    dimmer(root);
+    dimmer(root, k_Theme.dimMachine);
     GameObject* cabinet = uiObject(root, "Cabinet", {0.5f, 0.5f}, {0, 40}, {1000, 1640});
-    auto* cabinetArt = panel(cabinet, {1000, 1640}, k_Palette.cabinet, 70.f);
-    cabinetArt->outline = {k_Palette.cabinetEdge, 8.f};
+    auto* cabinetArt = panel(cabinet, {1000, 1640}, k_Theme.cabinet, 70.f);
+    cabinetArt->outline = {k_Theme.cabinetEdge, 8.f};
     GameObject* marquee = uiObject(root, "Marquee", {0.5f, 0.5f}, {0, 740}, {760, 130});
     panel(marquee, {760, 130}, Color::rgb(0xFFD23F), 60.f)->outline = {Color::rgb(0xFFFFFF, 0.8f), 6.f};
     uiText(marquee, "Title", {0, 0}, 72.f, Color::rgb(0x7A2140), "CLAW MACHINE");
@@ -369,14 +304,14 @@ ScreenGochaMachine* buildMachineScreen(GameObject* i_Popups) {
 
     // Controls under the glass.
     GameObject* controls = uiObject(root, "Controls", {0.5f, 0.5f}, {0, -330}, {900, 200});
-    auto* leftControl = controlButton(controls, "MotorController.MoveLeft", {-320, 0}, k_Palette.neutral);
+    auto* leftControl = controlButton(controls, "MotorController.MoveLeft", {-320, 0}, k_Theme.neutral);
     arrow(&leftControl->gameObject(), -1.f);
-    auto* rightControl = controlButton(controls, "MotorController.MoveRight", {-110, 0}, k_Palette.neutral);
+    auto* rightControl = controlButton(controls, "MotorController.MoveRight", {-110, 0}, k_Theme.neutral);
     arrow(&rightControl->gameObject(), 1.f);
     auto* catchControl = controlButton(controls, "GrapplerController.TryCatch", {250, 0}, Color::rgb(0xFF4F79));
     catchControl->gameObject().getComponent<engine::RectTransform>()->setSizeDelta({300, 170});
     catchControl->gameObject().getComponent<Sprite>()->size = {300, 170};
-    uiText(&catchControl->gameObject(), "Label", {0, 0}, 58.f, k_Palette.text, "CATCH");
+    uiText(&catchControl->gameObject(), "Label", {0, 0}, 58.f, k_Theme.text, "CATCH");
     MotorController* motor = rig.motor;
     GrapplerController* claw = rig.claw;
     leftControl->m_Keys = {engine::k_KeyLeft};
@@ -391,15 +326,15 @@ ScreenGochaMachine* buildMachineScreen(GameObject* i_Popups) {
     auto* stashUi = stash->addComponent<TicketStashUI>();
     stashUi->m_Root = stash;
     stashUi->m_TicketTemplate = buildTicketSlot;
-    auto* countdownText = uiText(root, "HoursMinuteTime", {0, -585}, 40.f, k_Palette.text, "");
+    auto* countdownText = uiText(root, "HoursMinuteTime", {0, -585}, 40.f, k_Theme.text, "");
     auto* countdown = countdownText->gameObject().addComponent<HoursMinuteTime>();
     countdown->m_Text = countdownText;
-    GameObject* play = button(root, "ScreenGochaMachine.Play", {0, -700}, {560, 140}, k_Palette.play, "PLAY", 66.f);
-    GameObject* playAds = button(root, "ScreenGochaMachine.PlayWithAds", {0, -700}, {560, 140}, k_Palette.video, "", 60.f);
+    GameObject* play = button(root, "ScreenGochaMachine.Play", {0, -700}, {560, 140}, k_Theme.play, "PLAY", 66.f);
+    GameObject* playAds = button(root, "ScreenGochaMachine.PlayWithAds", {0, -700}, {560, 140}, k_Theme.video, "", 60.f);
     GameObject* mark = uiObject(playAds, "VideoMark", {0.5f, 0.5f}, {-170, 0}, {60, 60});
-    mark->addComponent<Sprite>(eShape::Polygon, Vec2{60, 60}, k_Palette.text)->points = {{-18, -24}, {26, 0}, {-18, 24}};
-    uiText(playAds, "Label", {40, 0}, 56.f, k_Palette.text, "PLAY FREE");
-    GameObject* close = button(root, "ScreenGochaMachine.CloseGochaMachine", {430, 850}, {110, 110}, k_Palette.neutral, "X", 60.f);
+    mark->addComponent<Sprite>(eShape::Polygon, Vec2{60, 60}, k_Theme.text)->points = {{-18, -24}, {26, 0}, {-18, 24}};
+    uiText(playAds, "Label", {40, 0}, 56.f, k_Theme.text, "PLAY FREE");
+    GameObject* close = button(root, "ScreenGochaMachine.CloseGochaMachine", {430, 850}, {110, 110}, k_Theme.neutral, "X", 60.f);
     onClick(play, [machine] { machine->Play(); });
     onClick(playAds, [machine] { machine->PlayWithAds(); });
     onClick(close, [machine] { machine->CloseGochaMachine(); });
@@ -411,26 +346,26 @@ ScreenGochaMachine* buildMachineScreen(GameObject* i_Popups) {
 }
 
 ScreenGochaReward* buildRewardScreen(GameObject* i_Popups, engine::Ref<engine::RectTransform> i_CoinTarget) {
-    auto* reward = screen<ScreenGochaReward>(i_Popups);
+    auto* reward = screen<ScreenGochaReward>(i_Popups, {}, {E::Restart}, true);
     GameObject* root = reward->m_Root.get();
-    dimmer(root);
+    dimmer(root, k_Theme.dimMachine);
     GameObject* box = uiObject(root, "Box", {0.5f, 0.5f}, {0, 40}, {860, 900});
-    panel(box, {860, 900}, k_Palette.panel, 60.f)->outline = {k_Palette.panelEdge, 6.f};
-    popIn(box, 0);
+    panel(box, {860, 900}, k_Theme.panel, 60.f)->outline = {k_Theme.panelEdge, 6.f};
+    popIn(box, 0, 0.3f);
     uiText(box, "Title", {0, 350}, 84.f, Color::rgb(0xFFD23F), "YOU GOT IT!");
-    uiText(box, "Subtitle", {0, 270}, 40.f, k_Palette.label, "A prize from the claw machine");
+    uiText(box, "Subtitle", {0, 270}, 40.f, k_Theme.label, "A prize from the claw machine");
 
     GameObject* ticketPrize = uiObject(box, "Ticket", {0.5f, 0.5f}, {0, 100}, {300, 240});
-    ticketArt(ticketPrize, "Icon", {0, 20}, 240.f, k_Palette.ticket);
-    reward->m_TicketRewardText = uiText(ticketPrize, "TicketRewardText", {0, -110}, 70.f, k_Palette.text, "+1");
+    ticketArt(ticketPrize, "Icon", {0, 20}, 240.f, k_Theme.ticket);
+    reward->m_TicketRewardText = uiText(ticketPrize, "TicketRewardText", {0, -110}, 70.f, k_Theme.text, "+1");
     GameObject* cashPrize = uiObject(box, "Paypal", {0.5f, 0.5f}, {0, 100}, {300, 240});
     auto* note = cashPrize->addComponent<Sprite>(eShape::RoundedRect, Vec2{280, 160}, Color::rgb(0x3DD68C), 24.f);
     note->outline = {Color::rgb(0x1E7A4C), 6.f};
     uiText(cashPrize, "Dollar", {0, 0}, 90.f, Color::rgb(0x1E7A4C), "$");
-    reward->m_PPRewardText = uiText(cashPrize, "PPRewardText", {0, -130}, 70.f, k_Palette.text, "");
+    reward->m_PPRewardText = uiText(cashPrize, "PPRewardText", {0, -130}, 70.f, k_Theme.text, "");
     GameObject* skinPrize = uiObject(box, "Skin", {0.5f, 0.5f}, {0, 100}, {240, 240});
     skinPrize->addComponent<Sprite>(eShape::Circle, Vec2{220, 260}, Color::rgb(0xB45CFF))->outline = {Color::white(), 6.f};
-    uiText(skinPrize, "Label", {0, 0}, 50.f, k_Palette.text, "NEW LOOK");
+    uiText(skinPrize, "Label", {0, 0}, 50.f, k_Theme.text, "NEW LOOK");
     for (GameObject* g : {ticketPrize, cashPrize, skinPrize}) g->setActive(false);
     reward->Ticket = ticketPrize;
     reward->Paypal = cashPrize;
@@ -447,11 +382,11 @@ ScreenGochaReward* buildRewardScreen(GameObject* i_Popups, engine::Ref<engine::R
     };
     reward->m_ClaimPayPal = claim;
 
-    GameObject* video = button(box, "ScreenGochaReward.WatchRVButton", {0, -170}, {560, 140}, k_Palette.video, "", 56.f);
+    GameObject* video = button(box, "ScreenGochaReward.WatchRVButton", {0, -170}, {560, 140}, k_Theme.video, "", 56.f);
     GameObject* mark = uiObject(video, "VideoMark", {0.5f, 0.5f}, {-150, 0}, {60, 60});
-    mark->addComponent<Sprite>(eShape::Polygon, Vec2{60, 60}, k_Palette.text)->points = {{-18, -24}, {26, 0}, {-18, 24}};
-    uiText(video, "Label", {40, 0}, 56.f, k_Palette.text, "CLAIM");
-    GameObject* collect = button(box, "ScreenGochaReward.DownCollect", {0, -170}, {560, 140}, k_Palette.play, "COLLECT", 60.f);
+    mark->addComponent<Sprite>(eShape::Polygon, Vec2{60, 60}, k_Theme.text)->points = {{-18, -24}, {26, 0}, {-18, 24}};
+    uiText(video, "Label", {40, 0}, 56.f, k_Theme.text, "CLAIM");
+    GameObject* collect = button(box, "ScreenGochaReward.DownCollect", {0, -170}, {560, 140}, k_Theme.play, "COLLECT", 60.f);
     GameObject* noThanks = button(box, "ScreenGochaReward.NoThanksButton", {0, -340}, {380, 90}, Color::clear(), "No thanks", 46.f);
     onClick(video, [reward] { reward->WatchRVButton(); });
     onClick(collect, [reward] { reward->DownCollect(); });
@@ -463,28 +398,28 @@ ScreenGochaReward* buildRewardScreen(GameObject* i_Popups, engine::Ref<engine::R
 }
 
 ScreenGochaTickerOffer* buildTicketOffer(GameObject* i_Popups) {
-    auto* offer = screen<ScreenGochaTickerOffer>(i_Popups);
+    auto* offer = screen<ScreenGochaTickerOffer>(i_Popups, {}, {E::Restart}, true);
     GameObject* root = offer->m_Root.get();
-    dimmer(root);
+    dimmer(root, k_Theme.dimMachine);
     GameObject* box = uiObject(root, "Box", {0.5f, 0.5f}, {0, 40}, {860, 900});
-    panel(box, {860, 900}, k_Palette.panel, 60.f)->outline = {k_Palette.panelEdge, 6.f};
-    popIn(box, 0);
-    uiText(box, "Title", {0, 350}, 80.f, k_Palette.text, "ONE MORE TRY?");
-    offer->m_OfferText = uiText(box, "OfferText", {0, 270}, 40.f, k_Palette.label, "Watch a video for another ticket");
+    panel(box, {860, 900}, k_Theme.panel, 60.f)->outline = {k_Theme.panelEdge, 6.f};
+    popIn(box, 0, 0.3f);
+    uiText(box, "Title", {0, 350}, 80.f, k_Theme.text, "ONE MORE TRY?");
+    offer->m_OfferText = uiText(box, "OfferText", {0, 270}, 40.f, k_Theme.label, "Watch a video for another ticket");
     GameObject* countdownRoot = uiObject(box, "Countdown", {0.5f, 0.5f}, {0, 60}, {260, 260});
     auto* back = countdownRoot->addComponent<Sprite>(eShape::Ring, Vec2{260, 260}, Color::rgb(0x1B1F4F));
     back->ringThickness = 26.f;
     GameObject* ring = uiObject(countdownRoot, "TimerImage", {0.5f, 0.5f}, {0, 0}, {260, 260});
     auto* fill = ring->addComponent<Sprite>(eShape::Ring, Vec2{260, 260}, Color::rgb(0xFFD23F));
     fill->ringThickness = 26.f;
-    ticketArt(countdownRoot, "Ticket", {0, 40}, 110.f, k_Palette.ticket);
-    offer->m_TimerText = uiText(countdownRoot, "TimerText", {0, -40}, 70.f, k_Palette.text, "5");
+    ticketArt(countdownRoot, "Ticket", {0, 40}, 110.f, k_Theme.ticket);
+    offer->m_TimerText = uiText(countdownRoot, "TimerText", {0, -40}, 70.f, k_Theme.text, "5");
     offer->m_CountdownRoot = countdownRoot;
     offer->m_TimerImage = fill;
-    GameObject* watch = button(box, "ScreenGochaTickerOffer.WatchRV", {0, -180}, {560, 140}, k_Palette.video, "", 56.f);
+    GameObject* watch = button(box, "ScreenGochaTickerOffer.WatchRV", {0, -180}, {560, 140}, k_Theme.video, "", 56.f);
     GameObject* mark = uiObject(watch, "VideoMark", {0.5f, 0.5f}, {-170, 0}, {60, 60});
-    mark->addComponent<Sprite>(eShape::Polygon, Vec2{60, 60}, k_Palette.text)->points = {{-18, -24}, {26, 0}, {-18, 24}};
-    uiText(watch, "Label", {40, 0}, 56.f, k_Palette.text, "+1 TICKET");
+    mark->addComponent<Sprite>(eShape::Polygon, Vec2{60, 60}, k_Theme.text)->points = {{-18, -24}, {26, 0}, {-18, 24}};
+    uiText(watch, "Label", {40, 0}, 56.f, k_Theme.text, "+1 TICKET");
     GameObject* closeRoot = uiObject(box, "CloseRoot", {0.5f, 0.5f}, {0, -350}, {420, 90});
     GameObject* noThanks = button(closeRoot, "ScreenGochaTickerOffer.NoThanks", {0, 0}, {380, 90}, Color::clear(), "No thanks", 46.f);
     onClick(watch, [offer] { offer->WatchRV(); });
@@ -497,18 +432,18 @@ ScreenGochaTickerOffer* buildTicketOffer(GameObject* i_Popups) {
 
 GameObject* buildIconButton(GameObject* i_GameScreen, GameObject* i_Popups) {
     GameObject* bar = uiObject(i_GameScreen, "GochaBar", {0.5f, 1.f}, {0, 0}, {1080, 10});
-    GameObject* g = button(bar, "GochaIconButton", {-400, -270}, {170, 150}, k_Palette.cabinet, "");
+    GameObject* g = button(bar, "GochaIconButton", {-400, -270}, {170, 150}, k_Theme.cabinet, "", 56.f);
     // A tiny claw machine: glass, claw and an egg.
     GameObject* art = uiObject(g, "Art", {0.5f, 0.5f}, {0, 8}, {120, 110});
-    art->addComponent<Sprite>(eShape::RoundedRect, Vec2{110, 84}, k_Palette.glass, 14.f);
+    art->addComponent<Sprite>(eShape::RoundedRect, Vec2{110, 84}, k_Theme.glass, 14.f);
     GameObject* egg = uiObject(art, "Egg", {0.5f, 0.5f}, {14, -20}, {34, 42});
-    egg->addComponent<Sprite>(eShape::Circle, Vec2{34, 42}, k_Palette.eggs[0]);
+    egg->addComponent<Sprite>(eShape::Circle, Vec2{34, 42}, k_Theme.eggs[0]);
     GameObject* clawArt = uiObject(art, "Claw", {0.5f, 0.5f}, {-16, 14}, {40, 40});
-    clawArt->addComponent<Sprite>(eShape::RoundedRect, Vec2{30, 14}, k_Palette.metal, 4.f);
+    clawArt->addComponent<Sprite>(eShape::RoundedRect, Vec2{30, 14}, k_Theme.metal, 4.f);
     GameObject* simple = uiObject(g, "SimpleGraphics", {0.5f, 0.5f}, {0, -58}, {150, 40});
-    uiText(simple, "Label", {0, 0}, 30.f, k_Palette.text, "CLAW");
+    uiText(simple, "Label", {0, 0}, 30.f, k_Theme.text, "CLAW");
     GameObject* have = uiObject(g, "HaveTicketGraphics", {0.5f, 0.5f}, {0, -58}, {150, 40});
-    ticketArt(have, "Ticket", {0, 0}, 70.f, k_Palette.ticket);
+    ticketArt(have, "Ticket", {0, 0}, 70.f, k_Theme.ticket);
     auto* icon = g->addComponent<GochaIconButton>();
     icon->m_SimpleGraphics = simple;
     icon->m_HaveTicketGraphics = have;
@@ -516,7 +451,7 @@ GameObject* buildIconButton(GameObject* i_GameScreen, GameObject* i_Popups) {
     onClick(g, [icon] { icon->Down(); });
     GameObject* badge = uiObject(g, "GochaNotif", {0.5f, 0.5f}, {70, 62}, {44, 44});
     badge->addComponent<Sprite>(eShape::Circle, Vec2{44, 44}, Color::rgb(0xFF3D6E))->outline = {Color::white(), 4.f};
-    uiText(badge, "Text", {0, 0}, 30.f, k_Palette.text, "!");
+    uiText(badge, "Text", {0, 0}, 30.f, k_Theme.text, "!");
     auto* notif = g->addComponent<GochaNotif>();
     notif->m_Root = badge;
     badge->setActive(false);
