@@ -1,5 +1,6 @@
 #include "app/Headless.h"
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -164,7 +165,7 @@ private:
         }
         text.resize(static_cast<size_t>(in.gcount()));
         ScriptError error;
-        auto parsed = parseScript(text, {"claim", "ads", "clock", "hold", "devcash", "until", "type", "offer", "language"}, error);
+        auto parsed = parseScript(text, {"claim", "ads", "clock", "hold", "devcash", "until", "type", "offer", "language", "key"}, error);
         if (!parsed) {
             std::cerr << shownName << (error.line > 0 ? ":" + std::to_string(error.line) : std::string()) << ": "
                       << engine::Log::printable(error.reason) << '\n';
@@ -275,6 +276,7 @@ private:
         if (!c.words.empty() && c.words[0] == "clock") return moveClock(c, o_Error);
         if (!c.words.empty() && c.words[0] == "hold") return hold(c, o_Error);
         if (!c.words.empty() && c.words[0] == "until") return until(c, o_Error);
+        if (!c.words.empty() && c.words[0] == "key") return key(c, o_Error);
         if (!c.words.empty() && c.words[0] == "type") return typeText(c, o_Error);
         if (!c.words.empty() && c.words[0] == "language") {
             // language en|zh: the cash-out panels' language.
@@ -348,6 +350,39 @@ private:
         const int frames = std::max(1, static_cast<int>(std::llround(seconds / m_Options.dt)));
         for (int i = 0; i < frames && !finishedFrames(); ++i) step();
         pointer(engine::InputEvent::eType::PointerUp, *position);
+        step();
+        return true;
+    }
+
+    // key NAME [SECONDS]: presses a key (escape, back, space, left, right, up, down, or a letter),
+    // keeps it down for the time (one frame by default) and lets it go.
+    bool key(const ScriptCommand& c, std::string& o_Error) {
+        static const std::pair<const char*, int> k_Names[] = {{"escape", engine::k_KeyEscape}, {"back", engine::k_KeyEscape},
+                                                              {"space", engine::k_KeySpace},   {"left", engine::k_KeyLeft},
+                                                              {"right", engine::k_KeyRight},   {"up", engine::k_KeyUp},
+                                                              {"down", engine::k_KeyDown},     {"enter", engine::k_KeyEnter}};
+        const char* usage = "key needs a key and optional seconds up to 600: key escape|back|space|left|right|up|down|enter|LETTER [SECONDS]";
+        double seconds = 0;
+        if ((c.words.size() != 2 && c.words.size() != 3) || (c.words.size() == 3 && (!parseFinite(c.words[2], seconds) || seconds < 0 || seconds > 600))) {
+            o_Error = usage;
+            return false;
+        }
+        int code = engine::k_KeyUnknown;
+        for (const auto& [name, value] : k_Names)
+            if (c.words[1] == name) code = value;
+        if (code == engine::k_KeyUnknown && c.words[1].size() == 1 && std::isalnum(static_cast<unsigned char>(c.words[1][0]))) code = c.words[1][0];
+        if (code == engine::k_KeyUnknown) {
+            o_Error = usage;
+            return false;
+        }
+        engine::InputEvent e;
+        e.type = engine::InputEvent::eType::Key;
+        e.key = code;
+        m_App->feed({e});
+        const int frames = std::max(1, static_cast<int>(std::llround(seconds / m_Options.dt)));
+        for (int i = 0; i < frames && !finishedFrames(); ++i) step();
+        e.type = engine::InputEvent::eType::KeyUp;
+        m_App->feed({e});
         step();
         return true;
     }

@@ -2,7 +2,9 @@
 
 #include <poll.h>
 #include <signal.h>
+#if defined(__linux__)
 #include <sys/prctl.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +47,13 @@ uint64_t splitMix(uint64_t x) {
 // The process of the run: its temporary folders carry its id, so that a later run can tell the
 // folders of a killed run (whose process is gone) from those of a run still going.
 pid_t s_RunPid = 0;
+
+// Asks the kernel to kill this process when its parent ends (Linux; elsewhere nothing).
+void dieWithParent() {
+#if defined(__linux__)
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+}
 
 std::string makeFolder(const char* i_Prefix) {
     const pid_t run = s_RunPid ? s_RunPid : getpid();
@@ -95,7 +104,7 @@ std::vector<engine::Json> sessionInChild(const SimulationSettings& i_Settings, c
     if (pid < 0) throw std::runtime_error("cannot start a session");
     if (pid == 0) {
         // A session dies with the player that started it, and so with a killed run.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        dieWithParent();
         if (getppid() == 1) _exit(1);
         close(fds[0]);
         int status = 0;
@@ -498,7 +507,7 @@ int runSimulation(const Options& i_Options) {
             }
             if (pid == 0) {
                 // A player dies with the run that started it: a killed run leaves none busy.
-                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                dieWithParent();
                 if (getppid() != s_RunPid) _exit(1);
                 for (const Running& r : running) close(r.fd);
                 close(pipeFds[0]);

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/null/NullRenderer.h"
+#include "game/frame/GameConfig.h"
 #include "game/frame/StorageManager.h"
 #include "game/ui/Buttons.h"
 #include "game/meta/claw/ClawRig.h"
@@ -81,14 +82,33 @@ public:
         return best;
     }
 
+    // The uncovered eggs now: their x and 1 for the bottom row, 2 for a loose egg on top.
+    std::vector<std::pair<float, int>> uncoveredEggs() {
+        std::vector<std::pair<float, int>> out;
+        for (auto& r : m_Screen->m_Eggs) {
+            auto* egg = r.get();
+            if (!egg || !egg->gameObject().activeSelf()) continue;
+            const float x = egg->transform().localPosition().x;
+            if (const int kind = eggUnder(x); kind > 0) out.emplace_back(x, kind);
+        }
+        return out;
+    }
+
     // Holds the carriage control until it stands at i_X, waits i_Settle seconds, catches and
     // returns 1 for a catch, 0 for a miss, -1 when nothing was decided within 8 s.
     int catchAt(float i_X, float i_Settle) {
-        for (int guard = 0; guard < 600 && std::abs(motor().X() - i_X) > 0.09f; ++guard) {
-            const int d = motor().X() < i_X ? 1 : -1;
-            motor().Move(d);
+        // A hold moves the carriage one physics step after the frame that sampled it: stop
+        // holding once the step still to come brings it nearest the place.
+        const float stepLength = VarnokSDKSlim::GameConfig::Instance()->GochaData.Motor.HorizontalMoveSpeed / 60.f;
+        int pending = 0;
+        for (int guard = 0; guard < 1200; ++guard) {
+            const float predicted = motor().X() + static_cast<float>(pending) * stepLength;
+            if (std::abs(predicted - i_X) <= stepLength * 0.5f) break;
+            pending = predicted < i_X ? 1 : -1;
+            motor().Move(pending);
             frames(1);
         }
+        frames(1);
         frames(static_cast<int>(i_Settle * 60.f));
         m_Outcome = -1;
         claw().TryCatch();

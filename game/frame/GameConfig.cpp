@@ -270,10 +270,14 @@ void readJson(engine::JsonReader& r, GrapplerSettings& o) {
     r.field("LiftRampTime", o.LiftRampTime);
     r.field("FingerFriction", o.FingerFriction);
     r.field("SwingDamping", o.SwingDamping);
+    r.field("CloseAngle", o.CloseAngle);
 }
 void readJson(engine::JsonReader& r, EggSettings& o) {
     r.field("Mass", o.Mass);
     r.field("Friction", o.Friction);
+    r.field("BottomCount", o.BottomCount);
+    r.field("Spacing", o.Spacing);
+    r.field("TopCount", o.TopCount);
 }
 void readJson(engine::JsonReader& r, MotorSettings& o) { r.field("HorizontalMoveSpeed", o.HorizontalMoveSpeed); }
 void readJson(engine::JsonReader& r, TicketCountdown& o) {

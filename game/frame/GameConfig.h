@@ -190,11 +190,16 @@ struct GrapplerSettings {
     float LiftRampTime = 0.6f;  // seconds the lift takes to reach full speed
     float FingerFriction = 1.2f;
     float SwingDamping = 2.5f;  // how soon the claw stops swinging under the carriage
+    float CloseAngle = 30;      // degrees each half turns in when closed (30: the tips meet)
 };
 // The prize eggs in the machine.
 struct EggSettings {
     float Mass = 0.08f;
     float Friction = 1.0f;
+    // The heap: a bottom row with gaps the claw's fingers fit in, and loose eggs on top.
+    int BottomCount = 7;
+    float Spacing = 0.6f;  // rig units between the centres of the bottom row
+    int TopCount = 2;
 };
 struct MotorSettings {
     float HorizontalMoveSpeed = 10;

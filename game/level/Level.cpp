@@ -1,5 +1,7 @@
 #include "game/level/Level.h"
 
+#include "game/ui/BackKey.h"
+
 #include "game/backdrop/Backdrop.h"
 #include "game/level/LevelCash.h"
 #include "game/level/LevelInterface.h"
@@ -101,6 +103,7 @@ LevelObjects BuildLevel(engine::Scene& i_Scene) {
     managersRoot->HapticManager = i_Scene.createObject("HapticManager", managers)->addComponent<HapticManager>();
     i_Scene.createObject("MenuManager")->addComponent<MenuManager>();
     i_Scene.createObject("InputManager")->addComponent<InputManager>();
+    i_Scene.createObject("BackKey")->addComponent<VN::Game::UI::BackKey>();
     i_Scene.createObject("AdsHelperManager")->addComponent<VN::Game::Managers::AdsHelperManager>();
     i_Scene.createObject("SoundManager")->addComponent<SoundManager>();
     GameObject* gameManagers = i_Scene.createObject("GameManagers");

@@ -4,6 +4,7 @@
 #include "game/ui/CoinEarnIcon.h"
 
 #include "game/level/GochaTrace.h"
+#include "game/ui/BackKey.h"
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -154,6 +155,7 @@ void Trace::connectAll() {
 
     m_Connections += engine::GameAnalytics::onEvent.connect([this](const engine::GameAnalytics::Record& r) { write("Analytics", r); });
     ConnectGochaTrace(*this, m_Connections);
+    m_Connections += VN::Game::UI::BackKey::OnBackListeners.connect([this](const std::string& i_Pressed) { write("BackKey", {{"pressed", i_Pressed}}); });
     connectMeta();
 }
 

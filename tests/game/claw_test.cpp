@@ -1,5 +1,7 @@
 #include <sys/wait.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -353,7 +355,7 @@ TEST_F(ClawTest, ClawSequenceReachesTheBottomGrabsAndReturns) {
     // Over the chute nothing is touched: the rope runs out to its full length.
     claw.TryCatch();
     claw.TryCatch();
-    frames(12);
+    frames(45);
     EXPECT_FLOAT_EQ(claw.RopeLength(), VarnokSDKSlim::GameConfig::Instance()->GochaData.Grappler.MaxLength);
     EXPECT_EQ(claw.m_State, GrapplerController::State::Catching);
     motor.Move(1);
@@ -375,9 +377,9 @@ std::string readAll(const std::filesystem::path& i_Path) {
     return s.str();
 }
 
-int runGame(const std::filesystem::path& i_Dir, const std::string& i_Script, const std::string& i_Name) {
+int runGame(const std::filesystem::path& i_Dir, const std::string& i_Script, const std::string& i_Name, const std::string& i_Flags = "") {
     std::ofstream(i_Dir / (i_Name + ".txt")) << i_Script;
-    const std::string command = std::string(MERGE_GAME_BINARY) + " --headless --seed 4 --data-dir " + (i_Dir / (i_Name + "-data")).string() +
+    const std::string command = std::string(MERGE_GAME_BINARY) + " --headless --seed 4 " + i_Flags + " --data-dir " + (i_Dir / (i_Name + "-data")).string() +
                                 " --script " + (i_Dir / (i_Name + ".txt")).string() + " --trace " + (i_Dir / (i_Name + ".jsonl")).string() +
                                 " >/dev/null 2>" + (i_Dir / (i_Name + ".err")).string();
     const int raw = std::system(command.c_str());
@@ -410,7 +412,7 @@ TEST(ClawRunner, AWellAimedPlayCatchesAnEggAndWinsATicket) {
     const std::string script =
         "ads fill on\nads load-delay 0.2\nads outcome reward\nwait 0.8\npress ButtonPlay\nwait 1\n"
         "press GochaIconButton\nwait 0.8\npress ScreenGochaMachine.PlayWithAds\nwait 7\n"
-        "hold MotorController.MoveRight 0.3\nwait 2\npress GrapplerController.TryCatch\nwait 5\n"
+        "hold MotorController.MoveRight 0.8\nwait 2\npress GrapplerController.TryCatch\nwait 5\n"
         "press ScreenGochaReward.WatchRVButton\nwait 7\n";
     ASSERT_EQ(runGame(dir, script, "catch"), 0) << readAll(dir / "catch.err");
     const std::vector<std::string> expected = {"open ScreenGochaMachine", "OnPlayStartListeners", "open ScreenGochaReward",
@@ -441,7 +443,8 @@ TEST(ClawRunner, AMissWithNoTicketLeftOffersOneAndDecliningCloses) {
     ASSERT_EQ(runGame(dir, script, "miss"), 2) << "the ticket play control is not shown with no ticket";
     const std::string fixed = std::string("ads fill on\nwait 0.8\npress ButtonPlay\nwait 1\nstore int TicketStashCount 1\n") +
                               "press GochaIconButton\nwait 0.6\npress ScreenGochaMachine.Play\n" +
-                              "press GrapplerController.TryCatch\nwait 6\npress ScreenGochaTickerOffer.NoThanks\nwait 1\n";
+                              "press GrapplerController.TryCatch\nuntil OnCatchedFailedListeners 10\nwait 2.5\n" +
+                              "press ScreenGochaTickerOffer.NoThanks\nwait 1\n";
     ASSERT_EQ(runGame(dir, fixed, "miss2"), 0) << readAll(dir / "miss2.err");
     // The offer opens from inside the failure's own raise, so its line comes first.
     const std::vector<std::string> expected = {"open ScreenGochaMachine", "OnPlayStartListeners", "open ScreenGochaTickerOffer",
@@ -450,6 +453,84 @@ TEST(ClawRunner, AMissWithNoTicketLeftOffersOneAndDecliningCloses) {
     // The same seed and script give the same trace, byte for byte.
     ASSERT_EQ(runGame(dir, fixed, "miss3"), 0);
     EXPECT_EQ(readAll(dir / "miss3.jsonl"), readAll(dir / "miss2.jsonl"));
+    fs::remove_all(dir);
+}
+
+// The rig acts in the physics steps, so a play comes out the same at any frame rate: the same
+// result, from the same egg, and one result per play. (The runner's presses take two frames, so
+// the scripts wait long enough for the claw to hang still.)
+TEST(ClawRunner, ThePlaysComeOutTheSameAtAnyFrameRate) {
+    namespace fs = std::filesystem;
+    const fs::path dir = testing_game::freshDataDir("claw-rates");
+    fs::create_directories(dir);
+    const std::string prefix =
+        "ads fill on\nads load-delay 0.2\nads outcome reward\nwait 0.8\npress ButtonPlay\nwait 1\n"
+        "press GochaIconButton\nwait 0.8\npress ScreenGochaMachine.PlayWithAds\nwait 7\n";
+    const std::string end = "press GrapplerController.TryCatch\nuntil OnCatchRelasedListeners 10\nwait 2\n";
+    const std::vector<std::pair<std::string, std::string>> scripts = {
+        {"on-top", "hold MotorController.MoveRight 0.8\nwait 2\n"},
+        {"bottom-row", "hold MotorController.MoveRight 2\nwait 2\n"},
+        {"between", "hold MotorController.MoveRight 1\nwait 2\n"},
+        {"chute", "wait 1\n"},
+    };
+    const double rates[] = {1.0 / 30, 1.0 / 60, 1.0 / 90, 1.0 / 120, 0.025, 0.05};
+    auto outcome = [](const fs::path& i_Trace) {
+        std::string result;
+        int results = 0;
+        std::ifstream in(i_Trace);
+        for (std::string line; std::getline(in, line);) {
+            const auto e = nlohmann::json::parse(line);
+            if (e["e"] == "OnCatchedFailedListeners") ++results, result += "miss ";
+            if (e["e"] == "OnCatchedSuccessListeners") ++results, result += "catch ";
+            if (e["e"] == "OnEggCatchedListeners") result += "egg " + e["from"].dump() + " ";
+        }
+        return std::pair{result, results};
+    };
+    int catches = 0;
+    for (const auto& [name, moves] : scripts) {
+        std::string reference;
+        for (double dt : rates) {
+            const std::string run = name + "-" + std::to_string(static_cast<int>(std::lround(1 / dt)));
+            char flag[64];
+            std::snprintf(flag, sizeof flag, "--dt %.10f", dt);
+            ASSERT_EQ(runGame(dir, prefix + moves + end, run, flag), 0) << readAll(dir / (run + ".err"));
+            const auto [result, results] = outcome(dir / (run + ".jsonl"));
+            EXPECT_EQ(results, 1) << run << ": one result per play";
+            if (reference.empty()) reference = result;
+            EXPECT_EQ(result, reference) << run;
+        }
+        catches += reference.find("catch") != std::string::npos;
+    }
+    EXPECT_GE(catches, 1) << "the table holds catches as well as misses";
+    EXPECT_LT(catches, static_cast<int>(scripts.size()));
+    fs::remove_all(dir);
+}
+
+// Desktop keys play the machine (the arrows hold the carriage, space catches); Escape, which is
+// also Android's Back, takes the top panel's close or a choice screen's decline once it is shown,
+// and does nothing on the bare game screen.
+TEST(ClawRunner, KeysPlayAndBackClosesTheTopPanel) {
+    namespace fs = std::filesystem;
+    const fs::path dir = testing_game::freshDataDir("claw-keys");
+    fs::create_directories(dir);
+    const std::string script =
+        "ads fill on\nads load-delay 0.2\nads outcome reward\nwait 0.8\npress ButtonPlay\nwait 1\nkey escape\n"
+        "press GochaIconButton\nwait 0.8\npress ScreenGochaMachine.PlayWithAds\nwait 7\n"
+        "key right 0.8\nwait 2\nkey space\nuntil OnScreenOpen 10\nkey escape\nwait 1.6\nkey back\n"
+        "until OnPlayRestartListeners 10\nkey escape\nwait 1\npress ButtonOnOff\nwait 0.5\nkey escape\nwait 0.5\nkey escape\nwait 0.5\n";
+    ASSERT_EQ(runGame(dir, script, "keys"), 0) << readAll(dir / "keys.err");
+    std::vector<std::string> backs;
+    bool caught = false;
+    std::ifstream in(dir / "keys.jsonl");
+    for (std::string line; std::getline(in, line);) {
+        const auto e = nlohmann::json::parse(line);
+        if (e["e"] == "BackKey") backs.push_back(e["pressed"]);
+        caught = caught || e["e"] == "OnCatchedSuccessListeners";
+    }
+    EXPECT_TRUE(caught) << "the keys held the carriage over the egg and caught it";
+    const std::vector<std::string> expected = {"", "", "ScreenGochaReward.NoThanksButton", "ScreenGochaMachine.CloseGochaMachine",
+                                               "SettingsPanel.DownClose", ""};
+    EXPECT_EQ(backs, expected) << "nothing on the game screen, nothing while the decline waits, then the decline, the machine, the settings";
     fs::remove_all(dir);
 }
 
@@ -464,10 +545,10 @@ TEST(ClawRunner, OneVisitHoldsManyPlaysASecondChanceAndTheClose) {
         "ads fill on\nads load-delay 0.2\nads outcome reward\nwait 0.8\npress ButtonPlay\nwait 1\n"
         "press GochaIconButton\nwait 0.8\npress ScreenGochaMachine.PlayWithAds\nwait 7\n"
         // 1: a catch, claimed by video (two tickets from the video, one spent, one won).
-        "hold MotorController.MoveRight 0.3\nwait 2\npress GrapplerController.TryCatch\nuntil OnScreenOpen 10\nwait 2\n"
+        "hold MotorController.MoveRight 0.8\nwait 2\npress GrapplerController.TryCatch\nuntil OnScreenOpen 10\nwait 2\n"
         "press ScreenGochaReward.WatchRVButton\nuntil OnPlayRestartListeners 10\nwait 0.5\n"
         // 2: a catch, declined.
-        "press ScreenGochaMachine.Play\nhold MotorController.MoveRight 0.4\nwait 2\npress GrapplerController.TryCatch\n"
+        "press ScreenGochaMachine.Play\nhold MotorController.MoveRight 1.4\nwait 2\npress GrapplerController.TryCatch\n"
         "until OnScreenOpen 10\nwait 2\npress ScreenGochaReward.NoThanksButton\nuntil OnPlayRestartListeners 10\nwait 0.5\n"
         // 3: a miss over the chute spends the last ticket; the offer's video gives one more.
         "press ScreenGochaMachine.Play\npress GrapplerController.TryCatch\nuntil OnCatchedFailedListeners 30\nwait 0.5\n"

@@ -175,7 +175,7 @@ std::vector<GrantFlow> grantFlows() {
 const char* k_ClawScript =
     "ads fill on\nads load-delay 0.2\nads outcome reward\nwait 0.8\npress ButtonPlay\nwait 1\n"
     "press GochaIconButton\nwait 0.8\npress ScreenGochaMachine.PlayWithAds\nwait 7\n"
-    "hold MotorController.MoveRight 0.5\nwait 2\npress GrapplerController.TryCatch\nwait 5\n"
+    "hold MotorController.MoveRight 1.3\nwait 2\npress GrapplerController.TryCatch\nwait 5\n"
     "press ScreenGochaReward.WatchRVButton\nwait 7\n";
 
 void shutCalendar(const fs::path& i_Data) {

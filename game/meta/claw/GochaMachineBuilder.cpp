@@ -1,5 +1,6 @@
 #include "game/meta/claw/GochaMachineBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -209,11 +210,19 @@ Rig buildRig(GameObject* i_Parent) {
 
     // The heap: a bottom row with small gaps and a loose second row in every other dip, so the
     // claw's fingers find room beside an egg.
+    const auto& heap = VarnokSDKSlim::GameConfig::Instance()->GochaData.Eggs;
     const float bottomY = -h + L::k_EggRadiusY;
-    const float spacing = 0.6f;
+    // The row fills the floor between the divider and the right wall; what does not fit is left out.
+    const float rowLeft = L::k_DividerX + 0.06f + L::k_EggRadiusX + 0.1f;
+    const float spacing = std::max(heap.Spacing, 2.f * L::k_EggRadiusX + 0.02f);
+    const int bottom = std::clamp(heap.BottomCount, 1, 1 + static_cast<int>((w - L::k_EggRadiusX - 0.02f - rowLeft) / spacing));
     int index = 0;
-    for (int i = 0; i < 7; ++i) buildEgg(rig, index++, {-0.95f + spacing * static_cast<float>(i), bottomY});
-    for (int i : {1, 4}) buildEgg(rig, index++, {-0.95f + spacing * (static_cast<float>(i) + 0.5f), bottomY + 0.5f});
+    for (int i = 0; i < bottom; ++i) buildEgg(rig, index++, {rowLeft + spacing * static_cast<float>(i), bottomY});
+    const int top = std::clamp(heap.TopCount, 0, bottom - 1);
+    for (int i = 0; i < top; ++i) {
+        const int dip = (bottom - 1) * (2 * i + 1) / (2 * std::max(1, top));
+        buildEgg(rig, index++, {rowLeft + spacing * (static_cast<float>(dip) + 0.5f), bottomY + 0.5f});
+    }
 
     // The rail and the carriage.
     GameObject* rail = rigObject(rig, "Rail", {0, L::k_RailY});
@@ -263,8 +272,9 @@ Rig buildRig(GameObject* i_Parent) {
         j->connectedAnchor = {hingeOffset.x * i_Side, hingeOffset.y};
         j->useLimits = true;
         // Open at 0; closing turns the tips inwards.
-        j->lowerAngle = i_Side < 0 ? 0.f : -30.f;
-        j->upperAngle = i_Side < 0 ? 30.f : 0.f;
+        const float closed = VarnokSDKSlim::GameConfig::Instance()->GochaData.Grappler.CloseAngle;
+        j->lowerAngle = i_Side < 0 ? 0.f : -closed;
+        j->upperAngle = i_Side < 0 ? closed : 0.f;
         return j;
     };
     GameObject* ropeObject = rigObject(rig, "Rope", {0, 0});
