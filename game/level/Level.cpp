@@ -150,6 +150,8 @@ LevelObjects BuildLevel(engine::Scene& i_Scene) {
     field->m_Root = boardRoot;
     field->m_CellsParent = cells;
     field->m_TemplatesData.Cell = VN::Game::Objects::BuildCellTemplate;
+    // No taps once the health is gone.
+    field->m_CanTap = [] { return HealthManager::Instance()->Health() > 0; };
     out.field = field;
 
     // Interface.

@@ -347,6 +347,8 @@ void buildBuyItem(GameObject* i_Screens) {
     TextLabel* cost = uiText(coins, "Cost", {70, 0}, 64.f, k_Theme.text, "300", 250.f);
     cost->alignment = engine::TextAlign::Left;
     buy->m_CostText = cost;
+    buy->m_CoinsButton = coins;
+    buy->m_ShortText = uiText(box, "BuyItem.ShortText", {0, -28}, 34.f, k_Theme.text, "", 760.f);
     GameObject* video = button(box, "BuyItem.DownRV", {0, -290}, k_Layout.bigButton, k_Theme.video, "WATCH VIDEO", 54.f);
     GameObject* close = button(box, "BuyItem.DownClose", {400, 400}, {96, 96}, k_Theme.neutral, "X", 56.f);
     coins->getComponent<engine::Button>()->onClick.connectForever([buy] { buy->DownCoins(); });

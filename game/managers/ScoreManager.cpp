@@ -11,10 +11,15 @@ using VarnokSDKSlim::StorageManager;
 
 void ScoreManager::onEnable() {
     m_Connections += VN::Game::Objects::Cell::FinishMergeMoveListeners.connect([this](VN::Game::Objects::Cell* c) { cellFinishMergeMoveCallback(c); });
+    m_Connections += VN::Game::Objects::Cell::FailAnimationCompletedListeners.connect([this](VN::Game::Objects::Cell* c) { cellFailAnimationCompletedCallback(c); });
 }
 
 void ScoreManager::cellFinishMergeMoveCallback(VN::Game::Objects::Cell* i_Cell) {
     if (i_Cell) AddScore(engine::saturatingAdd(engine::saturatingMul(i_Cell->Index(), 10), 10));
+}
+
+void ScoreManager::cellFailAnimationCompletedCallback(VN::Game::Objects::Cell* i_Cell) {
+    if (i_Cell) AddScore(i_Cell->FailScore());
 }
 
 void ScoreManager::AddScore(int i_Add) {

@@ -17,6 +17,7 @@ public:
 
     void AddScore(int i_Add);
     void cellFinishMergeMoveCallback(VN::Game::Objects::Cell* i_Cell);
+    void cellFailAnimationCompletedCallback(VN::Game::Objects::Cell* i_Cell);
 
 protected:
     void onEnable() override;

@@ -1,5 +1,7 @@
 #include "game/objects/Cell.h"
 
+#include "game/objects/MergeRules.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -12,8 +14,7 @@
 #include "game/frame/GameConfig.h"
 #include "game/objects/CellTemplate.h"
 #include "game/objects/Field.h"
-#include "game/managers/ParticleColorUpdater.h"
-#include "game/managers/ScoreManager.h"
+#include "game/objects/ParticleColorUpdater.h"
 
 namespace VN::Game::Objects {
 
@@ -141,35 +142,10 @@ Cell* Cell::getCell(const std::vector<Cell*>& i_Cells, CellPosition i_Position) 
 }
 
 std::vector<CellPosition> Cell::findMergePath(const std::vector<Cell*>& i_Cells, CellPosition i_TargetPosition) {
-    std::vector<Cell*> remaining;
+    std::vector<CellPosition> group;
     for (Cell* c : i_Cells)
-        if (c && c->Position() != m_Position) remaining.push_back(c);
-    std::vector<findPathHelperData> found{{this, -1}};
-    while (!remaining.empty()) {
-        std::vector<findPathHelperData> layer;
-        for (size_t e = 0; e < found.size(); ++e) {
-            const CellPosition p = found[e].m_Cell->Position();
-            const CellPosition around[4] = {{p.x + 1, p.y}, {p.x - 1, p.y}, {p.x, p.y + 1}, {p.x, p.y - 1}};
-            for (const CellPosition& n : around) {
-                Cell* c = getCell(remaining, n);
-                if (!c) continue;
-                const bool inLayer = std::any_of(layer.begin(), layer.end(), [c](const findPathHelperData& d) { return d.m_Cell == c; });
-                if (!inLayer) layer.push_back({c, static_cast<int>(e)});
-            }
-        }
-        if (layer.empty()) break;
-        for (auto& d : layer) std::erase(remaining, d.m_Cell);
-        found.insert(found.end(), layer.begin(), layer.end());
-    }
-    std::vector<CellPosition> path;
-    for (size_t i = 0; i < found.size(); ++i) {
-        if (found[i].m_Cell->Position() != i_TargetPosition) continue;
-        for (int e = static_cast<int>(i); e >= 0; e = found[static_cast<size_t>(e)].StepBack)
-            path.push_back(found[static_cast<size_t>(e)].m_Cell->Position());
-        std::reverse(path.begin(), path.end());
-        break;
-    }
-    return path;
+        if (c) group.push_back(c->Position());
+    return FindMergePath(group, m_Position, i_TargetPosition);
 }
 
 void Cell::StartMergeAnimation(const std::vector<engine::Ref<Cell>>& i_Cells, CellPosition i_TargetPosition) {
@@ -308,7 +284,7 @@ void Cell::StartFailAnimation() {
 }
 
 void Cell::failAnimationCompleted() {
-    if (auto* score = VN::Game::Managers::ScoreManager::Instance()) score->AddScore(FailScore());
+    FailAnimationCompletedListeners.raise(this);
     m_IsFailAnimation = false;
 }
 

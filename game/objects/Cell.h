@@ -18,11 +18,9 @@ class Sprite;
 class TextLabel;
 }  // namespace engine
 
-namespace VN::Game::Managers {
-class ParticleColorUpdater;
-}
-
 namespace VN::Game::Objects {
+
+class ParticleColorUpdater;
 
 class Cell : public engine::Component {
 public:
@@ -76,7 +74,7 @@ public:
     struct HammerAnimationData {
         // Holds the burst pieces; moved out of the cell when the blow ends so they outlive it.
         engine::Ref<engine::GameObject> ParticleRoot;
-        engine::Ref<VN::Game::Managers::ParticleColorUpdater> ParticleColorUpdater;
+        engine::Ref<VN::Game::Objects::ParticleColorUpdater> ParticleColorUpdater;
         // The hammer drawn over the cell during the blow.
         engine::Ref<engine::GameObject> Hammer;
     };
@@ -93,6 +91,8 @@ public:
     static inline engine::Event<Cell*> StartWrongClickAnimationListeners;
     static inline engine::Event<Cell*> StartMergeMoveListeners;
     static inline engine::Event<Cell*> FinishMergeMoveListeners;
+    // The fail burst has shown the cell's FailScore, which the score then takes.
+    static inline engine::Event<Cell*> FailAnimationCompletedListeners;
 
     engine::Ref<engine::GameObject> m_Root;
     engine::Ref<engine::Sprite> m_Back;

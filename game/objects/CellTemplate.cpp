@@ -5,7 +5,7 @@
 #include "engine/display/TextLabel.h"
 #include "game/frame/GameConfig.h"
 #include "game/objects/Cell.h"
-#include "game/managers/ParticleColorUpdater.h"
+#include "game/objects/ParticleColorUpdater.h"
 
 #include <cmath>
 #include <vector>
@@ -148,7 +148,7 @@ Cell* BuildCellTemplate(engine::GameObject* i_Parent) {
     headSprite->sortingOrder = k_FailScore + 1;
     hammer->setActive(false);
     engine::GameObject* burst = child(host, "Particles");
-    auto* colours = burst->addComponent<VN::Game::Managers::ParticleColorUpdater>();
+    auto* colours = burst->addComponent<VN::Game::Objects::ParticleColorUpdater>();
     for (int i = 0; i < 8; ++i) {
         const float angle = engine::k_Pi * 2.f * static_cast<float>(i) / 8.f + 0.3f;
         engine::GameObject* piece = child(burst, "Piece");

@@ -7,7 +7,6 @@
 #include "engine/display/Camera.h"
 #include "game/frame/GameConfig.h"
 #include "game/frame/GameManager.h"
-#include "game/managers/HealthManager.h"
 #include "game/objects/Cell.h"
 #include "game/ui/Items.h"
 #include "game/ui/inputs/ButtonInputBase.h"
@@ -116,35 +115,28 @@ int Field::MaxCellIndex() const {
     return best;
 }
 
-std::vector<Cell*> Field::getMerge(CellPosition i_Position, int i_IndexOffset) const {
-    std::vector<Cell*> group;
-    if (Cell* seed = GetCell(i_Position)) {
-        group.push_back(seed);
-        const int wanted = seed->Index() + i_IndexOffset;
-        while (true) {
-            std::vector<Cell*> frontier;
-            for (size_t i = 0; i < group.size(); ++i) {
-                const CellPosition p = group[i]->Position();
-                const CellPosition around[4] = {{p.x + 1, p.y}, {p.x - 1, p.y}, {p.x, p.y + 1}, {p.x, p.y - 1}};
-                for (const CellPosition& n : around) {
-                    if (isCellHave(group, n) || isCellHave(frontier, n)) continue;
-                    Cell* c = GetCell(n);
-                    if (c && c->Index() == wanted) frontier.push_back(c);
-                }
-            }
-            if (frontier.empty()) break;
-            group.insert(group.end(), frontier.begin(), frontier.end());
-        }
-    }
-    if (static_cast<int>(group.size()) < settings().MergeCount) group.clear();
-    return group;
+MergeBoard Field::mergeBoard() const {
+    MergeBoard board;
+    for (auto& r : m_Cells)
+        if (Cell* c = r.get()) board.Set(c->Position(), c->Index());
+    return board;
+}
+
+std::vector<Cell*> Field::getMerge(CellPosition i_Position, int i_IndexOffset) const { return cellsAt(FindMerge(mergeBoard(), i_Position, i_IndexOffset, settings())); }
+
+std::vector<Cell*> Field::cellsAt(const std::vector<CellPosition>& i_Positions) const {
+    std::vector<Cell*> cells;
+    cells.reserve(i_Positions.size());
+    for (const CellPosition& p : i_Positions) cells.push_back(GetCell(p));
+    return cells;
 }
 
 std::vector<Field::MergeCellsData> Field::getAllMerges() const {
     std::vector<MergeCellsData> result;
+    const MergeBoard board = mergeBoard();
     for (int x = 0; x < k_FieldSize; ++x)
         for (int y = 0; y < k_FieldSize; ++y) {
-            std::vector<Cell*> g = getMerge({x, y}, 0);
+            std::vector<Cell*> g = cellsAt(FindMerge(board, {x, y}, 0, settings()));
             if (g.empty()) continue;
             const bool known = std::any_of(result.begin(), result.end(), [&](const MergeCellsData& m) {
                 Cell* first = m.Cells.front().get();
@@ -197,7 +189,7 @@ Cell* Field::cellAtWorldPoint(engine::Vec2 i_World) const {
 }
 
 void Field::clickCallback() {
-    if (!m_IsInputWorks || VN::Game::Managers::HealthManager::Instance()->Health() <= 0) return;
+    if (!m_IsInputWorks || !canTap()) return;
     engine::Camera* camera = engine::Camera::main();
     if (!camera) return;
     const engine::Vec3 world = camera->screenToWorld(VN::Game::UI::Inputs::ButtonInputBase::PointerPosition());
@@ -207,7 +199,7 @@ void Field::clickCallback() {
 }
 
 void Field::tapCell(Cell* i_Cell) {
-    if (!m_IsInputWorks || VN::Game::Managers::HealthManager::Instance()->Health() <= 0 || !i_Cell) return;
+    if (!m_IsInputWorks || !canTap() || !i_Cell) return;
     if (m_State != eState::Idle) {
         const VN::Game::Data::eItem item = StateToItem(m_State);
         if (!i_Cell->IsItemWorks(item, MaxCellIndex())) return;

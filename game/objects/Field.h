@@ -4,11 +4,13 @@
 //
 // There is no grid array: the grid is the positions stored in the cells, and every lookup scans
 // m_Cells from the front.
+#include <functional>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "game/objects/MergeRules.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
@@ -60,6 +62,8 @@ public:
     TemplatesData m_TemplatesData;
     std::vector<engine::Ref<Cell>> m_Cells;
     bool m_IsInputWorks = true;
+    // Whether the board takes taps at all (the level gives it the health check); none: always.
+    std::function<bool()> m_CanTap;
     eState m_State = eState::Idle;
     engine::RoutineHandle m_StartHelpAnimationSequence;
     // The board's own numbers and coin marks: seeded once from the shared source when the board is
@@ -67,6 +71,7 @@ public:
     engine::RandomStream m_Random{engine::Random::nextU64()};
 
     bool IsInputWorks() const { return m_IsInputWorks; }
+    bool canTap() const { return !m_CanTap || m_CanTap(); }
     int MaxCellIndex() const;
 
     // Cell centre relative to the cell container.
@@ -79,7 +84,10 @@ public:
     std::vector<Cell*> GetCells(int i_Index) const;
     static bool isCellHave(const std::vector<Cell*>& i_Cells, CellPosition i_Position);
     int getCellCountInColumn(int i_PositionX) const;
+    // The board's merge group from that slot (FindMerge with the configuration record).
     std::vector<Cell*> getMerge(CellPosition i_Position, int i_IndexOffset) const;
+    // The board as the merge rules see it.
+    MergeBoard mergeBoard() const;
     std::vector<MergeCellsData> getAllMerges() const;
 
     // Builds a fresh board.
@@ -97,6 +105,11 @@ public:
     void stopHelpAnimation();
     engine::Routine startHelpAnimationSequence(float i_Delay);
     void itemIconDownCallback(VN::Game::UI::ItemIcon* i_ItemIcon);
+
+private:
+    std::vector<Cell*> cellsAt(const std::vector<CellPosition>& i_Positions) const;
+
+public:
     engine::Routine startActivateItemSequence(engine::Ref<Cell> i_Cell, VN::Game::Data::eItem i_Item);
     void startFailAnimationCallback();
     engine::Routine failAnimationSequence();

@@ -1,5 +1,7 @@
 #include "game/ui/Items.h"
 
+#include "engine/display/Renderable.h"
+
 #include <string>
 
 #include "engine/core/Scene.h"
@@ -76,6 +78,13 @@ int BuyItem::Cost() const { return VarnokSDKSlim::GameConfig::Instance()->Settin
 
 void BuyItem::onEnable() {
     if (auto* text = m_CostText.get()) text->setText(std::to_string(Cost()));
+    if (auto* text = m_ShortText.get()) text->gameObject().setActive(false);
+    if (auto* button = m_CoinsButton.get()) {
+        const bool shortOfCoins = VN::Game::Managers::CoinManager::Instance().CoinCount() < Cost();
+        std::vector<engine::Renderable*> looks;
+        button->getComponentsInChildren<engine::Renderable>(looks, true);
+        for (auto* r : looks) r->setColor(r->color().withAlpha(shortOfCoins ? 0.45f : 1.f));
+    }
     for (auto& d : m_Datas)
         if (auto* go = d.GO.get()) go->setActive(d.Item == lastActiveItem());
 }
@@ -94,6 +103,10 @@ void BuyItem::DownCoins() {
     if (!takeChoice()) return;
     auto& coins = VN::Game::Managers::CoinManager::Instance();
     if (coins.CoinCount() < Cost()) {
+        if (auto* text = m_ShortText.get()) {
+            text->setText("Not enough coins: " + std::to_string(Cost() - coins.CoinCount()) + " more needed");
+            text->gameObject().setActive(true);
+        }
         offerAgain();
         return;
     }

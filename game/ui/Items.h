@@ -64,6 +64,10 @@ public:
     engine::Ref<ScreenBuyItem> m_ScreenBuyItem;
     engine::Ref<engine::TextLabel> m_CostText;
     std::vector<ItemData> m_Datas;
+    // The buy-with-coins control, dimmed while the coins fall short, and the line that says so
+    // when it is pressed then.
+    engine::Ref<engine::GameObject> m_CoinsButton;
+    engine::Ref<engine::TextLabel> m_ShortText;
 
     int Cost() const;
     void DownClose();

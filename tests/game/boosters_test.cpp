@@ -1,4 +1,6 @@
 // Boosters through their icons and the shop, and the coins reward after a good sequence.
+#include "engine/display/Sprite.h"
+#include "engine/display/TextLabel.h"
 #include "game/frame/StorageManager.h"
 #include "game/managers/CongratulationManager.h"
 #include "game/managers/ScoreManager.h"
@@ -108,14 +110,21 @@ TEST_F(Boosters, BuyingForCoinsDeductsThePriceOnceAndLeavesTheBoosterArmed) {
     EXPECT_TRUE(icon("ItemIcon.Remove")->IsActive());
     EXPECT_FALSE(shopOpen());
     EXPECT_TRUE(cell(2, 2)->IsItemMarked());
-    // Too few coins now: a second purchase does nothing.
+    // Too few coins now: the coins control looks disabled, and a press buys nothing and says why.
     StorageManager::Instance()->SetItemAdd(0);
     press("ItemIcon.Add");
     frames(30);
+    auto* look = m_App->scene().find("BuyItem.DownCoins")->getComponent<engine::Sprite>();
+    ASSERT_NE(look, nullptr);
+    EXPECT_LT(look->color().a, 0.6f);
+    EXPECT_FALSE(m_App->scene().find("BuyItem.ShortText")->activeInHierarchy());
     press("BuyItem.DownCoins");
     frames(10);
     EXPECT_EQ(VN::Game::Managers::CoinManager::Instance().CoinCount(), 150);
     EXPECT_TRUE(shopOpen());
+    auto* why = m_App->scene().find("BuyItem.ShortText");
+    EXPECT_TRUE(why->activeInHierarchy());
+    EXPECT_EQ(why->getComponent<engine::TextLabel>()->text(), "Not enough coins: 100 more needed");
 }
 
 struct ComboRewards : Boosters {

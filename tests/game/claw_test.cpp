@@ -290,6 +290,7 @@ TEST_F(ClawTest, TheTicketOfferCountsDownAndStaysOpen) {
     frames(110);  // past 5 s
     EXPECT_FALSE(offer().m_CountdownRoot->activeSelf());
     EXPECT_TRUE(offer().IsOpen());
+    EXPECT_TRUE(m_App->scene().find("OfferTicket")->activeInHierarchy()) << "the ticket on offer stays where the ring was";
     press("ScreenGochaTickerOffer.NoThanks");
     press("ScreenGochaTickerOffer.WatchRV");
     frames(40);

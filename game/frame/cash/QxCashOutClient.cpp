@@ -13,7 +13,6 @@
 #include "game/frame/AnalyticsManager.h"
 #include "game/frame/Assets.h"
 #include "game/frame/PackedDateTime.h"
-#include "game/ui/CoinEarnIcon.h"
 
 namespace VarnokSDKSlim::Tamro {
 
@@ -148,14 +147,12 @@ void InstallCashOutClient(engine::Scene& i_Scene, engine::SettingsStore* i_Store
     }
     PPWrapper::SetClient(std::move(client));
     AnalyticsManagerBase::CashSdkInit = [] { PPWrapper::Init(); };
-    VN::Game::UI::CoinEarn::CoinEarnIcon::s_AddCash = [](int i_Cents) { PPWrapper::AddCash(i_Cents); };
 }
 
 void RemoveCashOutClient() {
     if (!s_Installed) return;
     s_Installed = false;
     AnalyticsManagerBase::CashSdkInit = nullptr;
-    VN::Game::UI::CoinEarn::CoinEarnIcon::s_AddCash = nullptr;
     PPWrapper::SetClient(nullptr);
     QxNS::QxStore::Bind(nullptr);
 }

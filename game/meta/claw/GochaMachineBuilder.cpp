@@ -422,8 +422,9 @@ ScreenGochaTickerOffer* buildTicketOffer(GameObject* i_Popups) {
     GameObject* ring = uiObject(countdownRoot, "TimerImage", {0.5f, 0.5f}, {0, 0}, {260, 260});
     auto* fill = ring->addComponent<Sprite>(eShape::Ring, Vec2{260, 260}, Color::rgb(0xFFD23F));
     fill->ringThickness = 26.f;
-    ticketArt(countdownRoot, "Ticket", {0, 40}, 110.f, k_Theme.ticket);
     offer->m_TimerText = uiText(countdownRoot, "TimerText", {0, -40}, 70.f, k_Theme.text, "5");
+    // The ticket on offer stays when the countdown's ring and number go, so no hole is left.
+    ticketArt(box, "OfferTicket", {0, 100}, 110.f, k_Theme.ticket);
     offer->m_CountdownRoot = countdownRoot;
     offer->m_TimerImage = fill;
     GameObject* watch = button(box, "ScreenGochaTickerOffer.WatchRV", {0, -180}, {560, 140}, k_Theme.video, "", 56.f);

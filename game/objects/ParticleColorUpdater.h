@@ -1,5 +1,6 @@
 #pragma once
-// Colours a burst of pieces (the hammer's particles) with the struck cell's colour.
+// Colours a burst of pieces (the hammer's particles) with the struck cell's colour: part of
+// the cell's hammer blow, which feeds nothing back into play.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -9,7 +10,7 @@ namespace engine {
 class Sprite;
 }
 
-namespace VN::Game::Managers {
+namespace VN::Game::Objects {
 
 class ParticleColorUpdater : public engine::Component {
 public:
@@ -18,4 +19,4 @@ public:
     void SetColor(engine::Color i_Color);
 };
 
-}  // namespace VN::Game::Managers
+}  // namespace VN::Game::Objects
