@@ -137,6 +137,7 @@ void GameApp::newScene() {
     VarnokSDKSlim::PlayerPrefs::Bind(m_Store.get());
     m_Display = std::make_unique<engine::Display>(*m_Scene, m_Renderer);
     m_Input = std::make_unique<engine::PointerInput>(*m_Scene);
+    m_Input->shareDrawnList(&m_Display->drawn());
 }
 
 void GameApp::switchToMainLevel() {

@@ -153,6 +153,7 @@ GameObject* Scene::createObject(const std::string& i_Name, GameObject* i_Parent)
     auto owned = std::make_unique<GameObject>(*this, i_Name);
     GameObject* g = owned.get();
     g->m_ObjectIndex = m_Objects.size();
+    ++m_StructureVersion;
     m_Objects.push_back(std::move(owned));
     if (i_Parent && !i_Parent->isDestroyed()) {
         g->m_Parent = i_Parent;
@@ -179,6 +180,7 @@ void Scene::endLoad() {
 }
 
 void Scene::onAttached(Component* i_Component) {
+    ++m_StructureVersion;
     i_Component->m_Sequence = m_NextSequence++;
     i_Component->m_PendingIndex = static_cast<uint32_t>(m_PendingComponents.size());
     m_PendingComponents.push_back(i_Component);
@@ -202,6 +204,7 @@ void Scene::activate(Component* c) {
 }
 
 void Scene::refreshActivity(GameObject* i_Object) {
+    ++m_StructureVersion;
     const bool active = i_Object->activeInHierarchy();
     // Work on a copy: a handler may add components or children.
     std::vector<Component*> comps;
@@ -240,6 +243,7 @@ void Scene::markDestroyed(GameObject* i_Object) {
 
 void Scene::destroy(GameObject* i_Object) {
     if (!i_Object || i_Object->isDestroyed()) return;
+    ++m_StructureVersion;
     markDestroyed(i_Object);
     i_Object->detachFromParent();
     m_DestroyQueue.push_back(i_Object);
@@ -247,6 +251,7 @@ void Scene::destroy(GameObject* i_Object) {
 
 void Scene::destroy(Component* i_Component) {
     if (!i_Component || i_Component->isDestroyed()) return;
+    ++m_StructureVersion;
     i_Component->m_Destroyed = true;
     stopRoutinesOf(i_Component);
     syncLists(i_Component);
@@ -279,6 +284,7 @@ void Scene::flushDestroyed() {
         c->m_Connections.clear();
         if (c->m_Awoken) c->onDestroy();
     };
+    if (!m_DestroyQueue.empty() || !m_ComponentDestroyQueue.empty()) ++m_StructureVersion;
     while (!m_DestroyQueue.empty() || !m_ComponentDestroyQueue.empty()) {
         auto comps = std::move(m_ComponentDestroyQueue);
         m_ComponentDestroyQueue.clear();

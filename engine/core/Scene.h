@@ -122,6 +122,9 @@ public:
     bool isRoutineRunning(RoutineHandle i_Handle) const;
     size_t routineCount() const;
     size_t objectCount() const { return m_Objects.size(); }
+    // Changes whenever an object or component is made, switched, moved to another parent,
+    // destroyed or deleted: a list of the scene's parts made at the same version still holds.
+    uint64_t structureVersion() const { return m_StructureVersion; }
 
 private:
     friend class GameObject;
@@ -184,6 +187,7 @@ private:
     uint64_t m_NextSequence = 1;
     Task* m_RunningTask = nullptr;
     bool m_Loading = false;
+    uint64_t m_StructureVersion = 1;
     Scene* m_PreviousCurrent = nullptr;
     std::unordered_map<std::type_index, void*> m_Services;
     std::vector<std::shared_ptr<void>> m_OwnedServices;

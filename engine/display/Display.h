@@ -34,6 +34,8 @@ public:
         size_t drawCalls = 0;
     };
     const Stats& lastFrame() const { return m_Stats; }
+    // What the last frame drew, in paint order (pointer hover tests reuse it while it holds).
+    const DrawList& drawn() const { return m_List; }
     // Capacity of the reused vertex batch (stays flat once the heaviest frame was seen).
     size_t batchCapacity() const { return m_Batch.capacity(); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Time.h"
 #include "engine/display/Camera.h"
 #include "engine/display/ClipRegion.h"
 #include "engine/ui/Canvas.h"
@@ -19,6 +20,10 @@ void DrawList::build(Scene& i_Scene) {
     if (m_Camera) m_WorldToPixel = m_Camera->worldToPixel();
     const Context root{Affine2{}, 1.f, true, nullptr, -1};
     for (GameObject* g : i_Scene.roots()) visit(*g, root);
+    // Laying out never switches anything, so the version read now is the one the list matches.
+    m_BuiltScene = &i_Scene;
+    m_BuiltFrame = Time::frameCount();
+    m_BuiltVersion = i_Scene.structureVersion();
     std::stable_sort(m_World.begin(), m_World.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.renderable->sortingOrder < b.renderable->sortingOrder; });
     for (size_t i = 0; i < m_LayerCount; ++i) m_Sorted.push_back(&m_Layers[i]);

@@ -31,6 +31,11 @@ struct CanvasLayer {
 class DrawList {
 public:
     void build(Scene& i_Scene);
+    // Built in frame i_Frame (Time::frameCount) and no part of the scene made, switched or
+    // destroyed since: its drawables all still exist.
+    bool builtAt(const Scene& i_Scene, int64_t i_Frame) const {
+        return m_BuiltScene == &i_Scene && m_BuiltFrame == i_Frame && m_BuiltVersion == i_Scene.structureVersion();
+    }
 
     // World drawables by (sortingOrder, hierarchy order), bottom first; empty without a camera.
     const std::vector<DrawItem>& world() const { return m_World; }
@@ -57,6 +62,9 @@ private:
     std::vector<Rect> m_Clips;
     Camera* m_Camera = nullptr;
     Affine2 m_WorldToPixel;
+    const Scene* m_BuiltScene = nullptr;
+    int64_t m_BuiltFrame = -1;
+    uint64_t m_BuiltVersion = 0;
 };
 
 }  // namespace engine

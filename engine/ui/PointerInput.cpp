@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Time.h"
 #include "engine/display/Screen.h"
 
 namespace engine {
@@ -78,15 +79,19 @@ void PointerInput::dispatch() {
 
 GameObject* PointerInput::raycast(Vec2 i_Pixel, bool* o_OverUi) {
     m_List.build(m_Scene);
+    return raycastIn(m_List, i_Pixel, o_OverUi);
+}
+
+GameObject* PointerInput::raycastIn(const DrawList& i_List, Vec2 i_Pixel, bool* o_OverUi) const {
     if (o_OverUi) *o_OverUi = false;
-    const auto layers = m_List.canvases();
+    const auto layers = i_List.canvases();
     for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
         for (auto item = (*layer)->items.rbegin(); item != (*layer)->items.rend(); ++item)
             if (hits(*item, i_Pixel)) {
                 if (o_OverUi) *o_OverUi = true;
                 return &item->renderable->gameObject();
             }
-    const auto& world = m_List.world();
+    const auto& world = i_List.world();
     for (auto item = world.rbegin(); item != world.rend(); ++item)
         if (hits(*item, i_Pixel)) return &item->renderable->gameObject();
     return nullptr;
@@ -143,7 +148,14 @@ void PointerInput::handle(const InputEvent& i_Event) {
     }
     Pointer& p = pointer(i_Event.pointerId);
     bool overUi = false;
-    GameObject* hit = raycast(i_Event.pos, &overUi);
+    GameObject* hit = nullptr;
+    const int64_t frame = Time::frameCount();
+    if (i_Event.type == eType::PointerMove && m_Drawn && m_Drawn->builtAt(m_Scene, frame - 1))
+        hit = raycastIn(*m_Drawn, i_Event.pos, &overUi);
+    else if (i_Event.type == eType::PointerMove && m_List.builtAt(m_Scene, frame))
+        hit = raycastIn(m_List, i_Event.pos, &overUi);
+    else
+        hit = raycast(i_Event.pos, &overUi);
     PointerEventData data{i_Event.pointerId, i_Event.pos, p.pressPosition, i_Event.pos - p.position, hit};
     p.position = i_Event.pos;
     p.overUi = overUi;

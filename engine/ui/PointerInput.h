@@ -79,6 +79,10 @@ public:
 
     // Top-most raycast target under a pixel; o_OverUi tells whether it lies on a canvas.
     GameObject* raycast(Vec2 i_Pixel, bool* o_OverUi = nullptr);
+    // Pointer moves (hover) test against what the display drew the frame before, or against
+    // this frame's list of an earlier event, while no part of the scene was made, switched or
+    // destroyed since; presses and releases always look at the scene as it is. Not owned.
+    void shareDrawnList(const DrawList* i_Drawn) { m_Drawn = i_Drawn; }
 
     float dragThreshold = 10.f;
 
@@ -130,7 +134,9 @@ private:
     std::vector<int> m_HeldKeys;
     std::vector<InputEvent> m_Text;
     Vec2 m_LastPosition;
+    GameObject* raycastIn(const DrawList& i_List, Vec2 i_Pixel, bool* o_OverUi) const;
     DrawList m_List;
+    const DrawList* m_Drawn = nullptr;
     std::shared_ptr<PointerInput*> m_Alive;
 };
 

@@ -203,6 +203,11 @@ TEST_P(Layout, EveryScreenFits) {
     VarnokSDKSlim::Tamro::PPWrapper::AddCash(999999);
     frames(30);
     check("game");
+    // Wider still, as a grouped amount would read.
+    if (GameObject* amount = m_App->shownObject("PPAmountText")) {
+        amount->getComponent<engine::TextLabel>()->setText("$9,999.99 USD");
+        check("game, grouped amount");
+    }
 
     press("ButtonOnOff");
     check("settings");

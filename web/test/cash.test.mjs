@@ -167,7 +167,11 @@ test("the web page plays the cash loop against the cash-out service", { timeout:
   });
 
   await t.test("a reload finds the balance kept", async () => {
-    await page.waitForFunction(() => !window.Module.mergeData.changed && !window.Module.mergeData.syncing, null, { timeout: 10000 });
+    // A stepped page writes its data folder back from its frames: step until the write is done.
+    await page.waitForFunction(() => {
+      window.mergeGame.qa("step 1");
+      return !window.Module.mergeData.changed && !window.Module.mergeData.syncing;
+    }, null, { timeout: 10000, polling: 50 });
     await page.reload();
     await page.waitForFunction(() => window.mergeGame && window.mergeGame.ready, null, { timeout: 60000 });
     await stepUntil(page, (e) => e.e === "QxStatus" && e.status === "QX_OPEN", "the client open again");
