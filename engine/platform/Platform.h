@@ -28,7 +28,8 @@ struct InputEvent {
     // TextInput: text typed or pasted (UTF-8); TextEditing: the input method's text being composed
     // (empty when the composition ended).
     // KeyUp: a key was let go (k_KeyUnknown: every key, e.g. when the window lost the focus).
-    enum class eType { PointerDown, PointerUp, PointerMove, Key, Resize, Quit, TextInput, TextEditing, KeyUp };
+    // Wheel: the mouse wheel turned by `wheel` notches (positive away from the user) over `pos`.
+    enum class eType { PointerDown, PointerUp, PointerMove, Key, Resize, Quit, TextInput, TextEditing, KeyUp, Wheel };
     eType type = eType::PointerMove;
     // Pointer position in pixels of the render target.
     Vec2 pos;
@@ -40,6 +41,8 @@ struct InputEvent {
     Vec2i size;
     // TextInput and TextEditing events.
     std::string text;
+    // Wheel events: notches turned.
+    float wheel = 0;
 };
 
 class Platform {

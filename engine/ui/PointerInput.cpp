@@ -141,6 +141,12 @@ void PointerInput::handle(const InputEvent& i_Event) {
             return;
         case eType::Quit:
             return;
+        case eType::Wheel: {
+            GameObject* hit = raycast(i_Event.pos);
+            PointerEventData data{i_Event.pointerId, i_Event.pos, i_Event.pos, {}, hit};
+            send<IScrollHandler>(handlerOf<IScrollHandler>(hit), [&](IScrollHandler& h) { h.onScroll(data, i_Event.wheel); });
+            return;
+        }
         case eType::PointerDown:
         case eType::PointerUp:
         case eType::PointerMove:

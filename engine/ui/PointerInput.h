@@ -61,6 +61,13 @@ public:
     virtual void onPointerExit(const PointerEventData& i_Event) = 0;
 };
 
+// The mouse wheel turned over the object: i_Notches positive when turned away from the user.
+class IScrollHandler {
+public:
+    virtual ~IScrollHandler() = default;
+    virtual void onScroll(const PointerEventData& i_Event, float i_Notches) = 0;
+};
+
 class PointerInput {
 public:
     // Registers the Input phase handler. The most recently constructed live one is current().

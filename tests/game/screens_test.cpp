@@ -10,6 +10,7 @@
 #include "game/frame/MenuManager.h"
 #include "game/frame/StorageManager.h"
 #include "game/ui/CanvasFade.h"
+#include "game/ui/ScrollList.h"
 #include "game/ui/MenuScreenBaseV2.h"
 #include "tests/game/GameFixture.h"
 
@@ -228,4 +229,33 @@ TEST_F(TapSurface, AWholeGameOpensAndClosesItsScreensInOrder) {
     expected.insert(expected.end(), settle.begin(), settle.end());
     EXPECT_EQ(screens, expected);
     EXPECT_EQ(VarnokSDKSlim::StorageManager::Instance()->CurrentLevel(), 1);
+}
+
+// Lists scroll with the mouse wheel too: turned towards the user the rows below come up, and the
+// list stops at its first and its last row.
+TEST_F(TapSurface, TheTaskListScrollsWithTheMouseWheel) {
+    press("TaskButtonRoot");
+    frames(30);
+    auto* screen = m_App->scene().find("ScreenTasks");
+    ASSERT_NE(screen, nullptr);
+    auto* list = screen->getComponentInChildren<VN::Game::UI::ScrollList>();
+    ASSERT_NE(list, nullptr);
+    // A list longer than its view.
+    auto* row = m_App->scene().createObject("LongRow", &list->m_Content->gameObject())->addComponent<engine::RectTransform>(
+        engine::Vec2{0.5f, 1.f}, engine::Vec2{0, -2000}, engine::Vec2{100, 100});
+    ASSERT_NE(row, nullptr);
+    ASSERT_GT(list->MaxScroll(), 0.f);
+    auto turn = [&](float i_Notches) {
+        engine::InputEvent e;
+        e.type = engine::InputEvent::eType::Wheel;
+        e.pos = list->m_Viewport->screenRect().center();
+        e.wheel = i_Notches;
+        m_App->feed({e});
+        frames(1);
+        return list->m_Content->anchoredPosition().y;
+    };
+    const float start = list->m_Content->anchoredPosition().y;
+    EXPECT_NEAR(turn(-1), start + VN::Game::UI::ScrollList::k_NotchUnits, 1e-3);
+    EXPECT_NEAR(turn(-100), list->MaxScroll(), 1e-3) << "no further than the last row";
+    EXPECT_NEAR(turn(100), 0.f, 1e-3) << "no further than the first row";
 }

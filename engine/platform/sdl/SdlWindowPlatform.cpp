@@ -200,6 +200,15 @@ void SdlWindowPlatform::pollEvents(std::vector<InputEvent>& o_Events) {
                 if ((ev.key.keysym.mod & KMOD_SHIFT) && out.key >= 'a' && out.key <= 'z') out.key -= 'a' - 'A';
                 if (out.key != k_KeyUnknown) o_Events.push_back(out);
                 break;
+            case SDL_MOUSEWHEEL: {
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                out.type = InputEvent::eType::Wheel;
+                out.pos = windowToTarget(float(mx), float(my));
+                out.wheel = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -float(ev.wheel.y) : float(ev.wheel.y);
+                if (out.wheel != 0) o_Events.push_back(out);
+                break;
+            }
             case SDL_KEYUP:
                 // Letters are let go in lower case, whatever Shift does meanwhile.
                 out.type = InputEvent::eType::KeyUp;
