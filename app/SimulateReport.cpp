@@ -81,7 +81,8 @@ void PlayerTally::addGame(const engine::Json& i_Game, int i_Day) {
                 if (key == "videos") m_Videos += it.value().get<long long>();
             }
     if (i_Game.value("cashTarget", 0) > 0) m_Target = i_Game.value("cashTarget", 0);
-    if (m_TargetDay < 0 && m_Target > 0 && i_Game.value("cashBalance", 0) >= m_Target) {
+    // Reached: at the target when the game ended, or asked for the cash-out during it.
+    if (m_TargetDay < 0 && m_Target > 0 && (i_Game.value("cashBalance", 0) >= m_Target || i_Game.value("reviews", 0) > 0)) {
         m_TargetDay = i_Day + 1;
         m_TargetSessions = m_Sessions + 1;
         m_TargetVideos = m_Videos;

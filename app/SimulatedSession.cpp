@@ -17,6 +17,7 @@
 #include "engine/services/SettingsStore.h"
 #include "engine/services/WebRequests.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/PointerInput.h"
 #include "game/data/Items.h"
 #include "game/frame/AdsManager.h"
@@ -85,7 +86,8 @@ const std::vector<ScreenRule>& SimulatedScreenTable(bool i_BuyBoosters) {
         {"QxCollectPanel", {"QxCollectPanel.ClickButton", "QxCollectPanel.ClickNoThink"}, {true, false}},
         {"QxAmountTarget", {"QxAmountTargetImpl.CloseRule"}, {false}},
         {"QxMulitTarget", {"QxMulitTargetImpl.CloseDetail"}, {false}},
-        {"QxCenterCanvas", {"QxCenterCanvas.CloseCenter"}, {false}},
+        {"QxCenterCanvas", {"QxCenterCanvas.CloseParent.Success", "QxCenterCanvas.CloseParent.Fail", "QxCenterCanvas.CloseCenter"},
+         {false, false, false}},
         {"ScreenGochaReward",
          {"ScreenGochaReward.WatchRVButton", "ScreenGochaReward.DownCollect", "ScreenGochaReward.NoThanksButton"},
          {true, false, false}},
@@ -472,6 +474,7 @@ private:
     }
 
     bool answerScreens() {
+        if (cashOut()) return true;
         for (const ScreenRule& rule : m_Table) {
             const std::string screen = rule.screen;
             const auto& forget = m_Settings.forgetScreens;
@@ -539,6 +542,42 @@ private:
             return true;
         }
         return press("ScreenGochaMachine.CloseGochaMachine");
+    }
+
+    // A player at the cash-out target asks for the cash-out once a session: the balance window,
+    // its CASH OUT, the form with an account and an e-mail address, submit.
+    bool cashOut() {
+        if (m_CashOutSubmitted || !VarnokSDKSlim::Tamro::PPWrapper::IsWork()) return false;
+        const int target = VarnokSDKSlim::Tamro::PPWrapper::GetCashOutAmount();
+        if (target <= 0 || VarnokSDKSlim::Tamro::PPWrapper::GetCashBalance() < target) return false;
+        if (shownAndFree("QxCenterCanvas.SubmitInfo")) {
+            const std::string address = "player" + std::to_string(m_Plan.seed % 100000) + "@example.com";
+            typeInto("QxCenterCanvas.AccountInput", address);
+            typeInto("QxCenterCanvas.EmailInput", address);
+            m_CashOutSubmitted = true;
+            m_Pressed.erase("QxCenterCanvas.SubmitInfo");
+            return press("QxCenterCanvas.SubmitInfo");
+        }
+        if (press("PayPalBalanceMainWindow.DownCashOut")) return true;
+        Field* field = m_App->level().field.get();
+        if (field && field->IsInputWorks() && boardFree(*field) && !m_CashOutOpened && press("PP_UI_Main")) {
+            m_CashOutOpened = true;
+            return true;
+        }
+        return false;
+    }
+
+    void typeInto(const std::string& i_Name, const std::string& i_Text) {
+        auto position = m_App->pressablePosition(i_Name);
+        if (!position) return;
+        click(*position);
+        if (engine::GameObject* g = m_App->shownObject(i_Name))
+            if (auto* input = g->getComponent<engine::InputField>()) input->setText("");
+        engine::InputEvent e;
+        e.type = engine::InputEvent::eType::TextInput;
+        e.text = i_Text;
+        m_App->feed({e});
+        step();
     }
 
     // Between taps the player visits the claw machine with tickets in hand and claims finished tasks.
@@ -657,6 +696,7 @@ private:
     std::string m_LastVideoScreen;
     std::set<std::string> m_GaveUp;
     bool m_TaskToClaim = false;
+    bool m_CashOutOpened = false, m_CashOutSubmitted = false;
     int m_ClawVisits = 0, m_ClawPlays = 0, m_ClawVideoPlays = 0, m_ClawOfferVideos = 0;
     double m_ClawOpenedAt = -100;
     bool m_ClawCaught = false, m_ClawRoundOver = false;

@@ -112,15 +112,20 @@ BENCHMARK(BM_LogicFrameDuringResolution)->Unit(benchmark::kMicrosecond);
 
 // Whole games on one core, as the simulator plays them (welcome, random taps, fail screen), in
 // this process one after another.
-void BM_WholeGameRandomPolicy(benchmark::State& state) {
+// Whole games as the simulator plays them (a launch in a process of its own, to the fail
+// screen), one at a time on one core: games a second of wall time.
+void wholeGames(benchmark::State& state, const char* i_Policy) {
     engine::Log::setSink([](engine::Log::eLevel, const std::string&) {});
     app::SimulationSettings settings;
-    settings.policy = "random";
+    settings.policy = i_Policy;
     int index = 0;
     for (auto _ : state) benchmark::DoNotOptimize(app::PlaySimulatedGame(settings, index++));
     state.counters["games/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     engine::Log::setSink({});
 }
-BENCHMARK(BM_WholeGameRandomPolicy)->Unit(benchmark::kMillisecond);
+void BM_WholeGameRandomPolicy(benchmark::State& state) { wholeGames(state, "random"); }
+void BM_WholeGameGreedyPolicy(benchmark::State& state) { wholeGames(state, "greedy"); }
+BENCHMARK(BM_WholeGameRandomPolicy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeGameGreedyPolicy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -201,6 +201,30 @@ TEST_F(SimulateTest, PlayersOverDaysEarnCashThroughTheService) {
     EXPECT_NE(readFile(dir / "out.txt").find("per player and day"), std::string::npos);
 }
 
+// A player at the cash-out target asks for it through the form, and the service counts the request.
+TEST_F(SimulateTest, APlayerAtTheTargetAsksForTheCashOut) {
+    engine::Json config = engine::Json::parse(readFile(fs::path(MERGE_SOURCE_ROOT) / "tools" / "simulation" / "service-config.json"));
+    config["items"] = engine::Json::array({{{"name", "g0"}, {"value", "1000"}, {"item_conditions", engine::Json::array()}}});
+    std::ofstream(dir / "low-target.json") << config.dump();
+    ASSERT_EQ(run("--players 2 --days 1 --seed 3 --jobs 2 --service-config " + (dir / "low-target.json").string() + " --out " +
+                  (dir / "target").string()),
+              0)
+        << readFile(dir / "err.txt");
+    std::istringstream players(readFile(dir / "target" / "players.jsonl"));
+    int asked = 0;
+    for (std::string line; std::getline(players, line);) {
+        const engine::Json p = engine::Json::parse(line);
+        EXPECT_EQ(p["cashTarget"], 1000);
+        if (p["reviews"].get<int>() > 0) {
+            ++asked;
+            EXPECT_TRUE(p["reachedTarget"].get<bool>());
+            EXPECT_EQ(p["targetDay"], 1);
+        }
+    }
+    EXPECT_GT(asked, 0);
+    EXPECT_GT(engine::Json::parse(readFile(dir / "target" / "summary.json"))["perPlayerDay"]["reviews"]["mean"].get<double>(), 0);
+}
+
 // A change and its verdict: one health point less, paired by seed, shows fewer levels.
 TEST_F(SimulateTest, CompareShowsTheDifferenceOfAChangeWithItsInterval) {
     ASSERT_EQ(run("--simulate 6 --seed 8 --jobs 3 --out " + (dir / "a").string()), 0) << readFile(dir / "err.txt");
