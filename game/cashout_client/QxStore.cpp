@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/core/CivilDate.h"
 #include "engine/services/SettingsStore.h"
 #include "game/cashout_client/QxLog.h"
 
@@ -174,19 +175,9 @@ void QxAchievementManager::AddAchievement(const std::string& i_Name, int i_Value
 void QxAchievementManager::SaveReviewID(const std::string& i_Id) { QxStore::SetString(REVIEW_ID, i_Id); }
 
 std::string QxAchievementManager::DateText(int64_t i_LocalSeconds) {
-    // Days to civil date (Howard Hinnant's algorithm).
-    int64_t z = (i_LocalSeconds >= 0 ? i_LocalSeconds : i_LocalSeconds - 86399) / 86400 + 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    int64_t y = yoe + era * 400;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-    const int64_t m = mp < 10 ? mp + 3 : mp - 9;
-    if (m <= 2) ++y;
+    const engine::CivilDate date = engine::civilFromDays(engine::daysFromSeconds(i_LocalSeconds));
     char text[80];
-    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(y), static_cast<long long>(m), static_cast<long long>(d));
+    std::snprintf(text, sizeof text, "%04lld-%02d-%02d", static_cast<long long>(date.Year), date.Month, date.Day);
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/core/CivilDate.h"
 #include "engine/core/Log.h"
 #include "engine/services/SettingsStore.h"
 #include "game/frame/PackedDateTime.h"
@@ -21,23 +22,12 @@ std::string cleanReason(const std::string& i_Reason) {
 }
 
 std::string utcText(int64_t i_Seconds) {
-    int64_t days = i_Seconds >= 0 ? i_Seconds / 86400 : (i_Seconds - 86399) / 86400;
+    const int64_t days = engine::daysFromSeconds(i_Seconds);
     const int64_t rest = i_Seconds - days * 86400;
-    // Days to civil date (Howard Hinnant's algorithm).
-    days += 719468;
-    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const int64_t doe = days - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    int64_t y = yoe + era * 400;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-    const int64_t m = mp < 10 ? mp + 3 : mp - 9;
-    if (m <= 2) ++y;
+    const engine::CivilDate date = engine::civilFromDays(days);
     char text[96];
-    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld UTC", static_cast<long long>(y), static_cast<long long>(m),
-                  static_cast<long long>(d), static_cast<long long>(rest / 3600), static_cast<long long>(rest / 60 % 60),
-                  static_cast<long long>(rest % 60));
+    std::snprintf(text, sizeof text, "%04lld-%02d-%02d %02lld:%02lld:%02lld UTC", static_cast<long long>(date.Year), date.Month, date.Day,
+                  static_cast<long long>(rest / 3600), static_cast<long long>(rest / 60 % 60), static_cast<long long>(rest % 60));
     return text;
 }
 
