@@ -22,14 +22,14 @@ sources() {
     config) echo "game/frame/GameConfig.cpp game/frame/GameConfigCheck.cpp game/frame/PlayerPrefs.cpp game/frame/Assets.cpp
                   game/frame/cash/PPWrapper.cpp game/frame/cash/CashOutData.cpp game/frame/cash/PPProgressionWinData.cpp
                   engine/services/SettingsStore.cpp engine/services/Json.cpp engine/services/DataFolder.cpp engine/core/Log.cpp engine/core/Random.cpp
-                  engine/tween/Ease.cpp" ;;
+                  engine/tween/Ease.cpp engine/core/Scene.cpp engine/core/Object.cpp engine/core/Routine.cpp engine/core/Transform.cpp" ;;
     *) echo "unknown fuzz target '$1' (config, script, data_folder, settings, cashout)" >&2; return 1 ;;
   esac
 }
 
 CXX="${FUZZ_CXX:-clang++-14}"
-# The targets reach no coroutine code, so clang builds them on the system's standard library,
-# which is also what Debian's libFuzzer runtime is built against.
+# Clang builds the targets on the system's standard library (its <coroutine> too), which is also
+# what Debian's libFuzzer runtime is built against.
 FLAGS=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I.)
 mkdir -p "$OUT/artifacts"
 pids=()

@@ -29,8 +29,10 @@ std::string singletonTypeName(const std::type_info& i_Type);
 template <class T>
 class Singleton : public engine::Component, public ISingelton {
 public:
+    // The pointer registered is kept from registration: by now the derived part is gone, and a
+    // downcast of this would be undefined.
     ~Singleton() override {
-        if (m_RegisteredIn) m_RegisteredIn->template removeService<T>(static_cast<T*>(this));
+        if (m_RegisteredIn) m_RegisteredIn->template removeService<T>(m_RegisteredAs);
     }
 
     // The current scene's instance; finds or creates one when none is registered.
@@ -82,10 +84,12 @@ private:
         return t && !t->isDestroyed() ? t : nullptr;
     }
     void registerIn(engine::Scene& i_Scene) {
-        i_Scene.addService<T>(static_cast<T*>(this));
+        m_RegisteredAs = static_cast<T*>(this);
+        i_Scene.addService<T>(m_RegisteredAs);
         m_RegisteredIn = &i_Scene;
     }
     engine::Scene* m_RegisteredIn = nullptr;
+    T* m_RegisteredAs = nullptr;
 };
 
 inline std::string singletonTypeName(const std::type_info& i_Type) {
