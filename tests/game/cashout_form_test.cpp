@@ -14,18 +14,12 @@
 #include "engine/services/SettingsStore.h"
 #include "tests/game/CashoutService.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/GameRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct CashOutForm : ::testing::Test {
     void SetUp() override {
@@ -50,7 +44,7 @@ struct CashOutForm : ::testing::Test {
         events.clear();
         std::ifstream in(trace);
         for (std::string line; std::getline(in, line);) events.push_back(json::parse(line));
-        log = readFile(dir + "/log.txt") + readFile(dir + "/out.txt");
+        log = testing_game::readText(dir + "/log.txt") + testing_game::readText(dir + "/out.txt");
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
     std::vector<json> all(const std::string& i_Event, const std::string& i_Key = "", const std::string& i_Value = "") const {
@@ -65,7 +59,7 @@ struct CashOutForm : ::testing::Test {
     }
     int storedCash() { return engine::SettingsStore::open(data)->getInt("QX_SDK_cash_amount", 0); }
     size_t reviewsAtService() const {
-        const std::string requests = readFile(dir + "/svc/requests.log");
+        const std::string requests = testing_game::readText(dir + "/svc/requests.log");
         size_t n = 0;
         for (size_t at = requests.find("POST /v1/cash/review"); at != std::string::npos; at = requests.find("POST /v1/cash/review", at + 1)) ++n;
         return n;

@@ -12,18 +12,12 @@
 #include "engine/services/Json.h"
 #include "tests/game/CashoutService.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/GameRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 size_t count(const std::string& i_Text, const std::string& i_Part) {
     size_t n = 0;
@@ -43,7 +37,7 @@ struct ShippedSettings : ::testing::Test {
     }
     int sh(const std::string& i_Command) {
         const int raw = std::system((i_Command + " >" + dir + "/out.txt 2>&1").c_str());
-        output = readFile(dir + "/out.txt");
+        output = testing_game::readText(dir + "/out.txt");
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
     // The game as installed: the program with its assets beside it.
@@ -85,12 +79,12 @@ TEST_F(ShippedSettings, TheBuildChecksTheStudiosFileAndShipsItWithItsCertificate
         return sh("cmake -P " + script);
     };
     ASSERT_EQ(runShip(dir + "/studio/cashout.json"), 0) << output;
-    const json shipped = json::parse(readFile(ship / "cashout.json"));
+    const json shipped = json::parse(testing_game::readText(ship / "cashout.json"));
     EXPECT_EQ(shipped["caFile"], "cashout-ca.pem");
-    EXPECT_EQ(readFile(ship / "cashout-ca.pem"), readFile(dir + "/svc/cert.pem"));
+    EXPECT_EQ(testing_game::readText(ship / "cashout-ca.pem"), testing_game::readText(dir + "/svc/cert.pem"));
     EXPECT_EQ(output.find(shipped["secret"].get<std::string>()), std::string::npos) << "the build never prints the secret";
 
-    json wrong = json::parse(readFile(dir + "/studio/cashout.json"));
+    json wrong = json::parse(testing_game::readText(dir + "/studio/cashout.json"));
     wrong["secret"] = "short";
     std::ofstream(dir + "/wrong.json") << wrong.dump();
     EXPECT_NE(runShip(dir + "/wrong.json"), 0);
@@ -107,7 +101,7 @@ TEST_F(ShippedSettings, TheFileBesideTheAssetsOpensTheClientAndTheDataFoldersFil
 
     // The studio's settings beside the assets, the certificate named relative to them.
     ASSERT_TRUE(service.start(dir + "/studio", dir + "/svc"));
-    json settings = json::parse(readFile(dir + "/studio/cashout.json"));
+    json settings = json::parse(testing_game::readText(dir + "/studio/cashout.json"));
     fs::copy_file(settings["caFile"].get<std::string>(), dir + "/install/cashout-ca.pem");
     settings["caFile"] = "cashout-ca.pem";
     std::ofstream(dir + "/install/cashout.json") << settings.dump();
