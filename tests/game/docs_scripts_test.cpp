@@ -36,6 +36,7 @@ TEST(DocsScripts, EveryPictureScriptRunsToItsEndAndWritesItsPictures) {
         {"claw-machine.txt", "--seed 2", ""},
         {"cash-screenshots.txt", "--seed 3 --dev-cash open:275:video", ""},
         {"daily-signin.txt", "--seed 3 --dev-cash open:150:free", "store int SignInDay 2\nstore int SignInCollectedRows 2\nstore text DateSignInV5 UnSet\n"},
+        {"cross-promo.txt", "--seed 3", "wait 0.5\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
