@@ -20,6 +20,7 @@
 #include "game/frame/RateUsPopUp.h"
 #include "game/managers/CongratulationManager.h"
 #include "game/managers/TasksManager.h"
+#include "game/objects/Field.h"
 #include "game/ui/ClaimPanel.h"
 #include "game/ui/CoinEarnIcon.h"
 #include "game/ui/DailySignin.h"
@@ -393,7 +394,11 @@ void buildCrossPromo(GameObject* i_Canvas) {
 }  // namespace
 
 void BuildMetaInterface(GameObject* i_Canvas, GameObject* i_Hud, GameObject* i_Popups, engine::Ref<RectTransform> i_CoinTarget) {
-    i_Canvas->scene().createObject("ModalQueue")->addComponent<VarnokSDKSlim::ModalQueue>();
+    auto* prompts = i_Canvas->scene().createObject("ModalQueue")->addComponent<VarnokSDKSlim::ModalQueue>();
+    prompts->m_IsBoardBusy = [] {
+        auto* field = engine::Scene::current().findObjectOfType<VN::Game::Objects::Field>();
+        return field && !field->IsInputWorks();
+    };
     i_Canvas->scene().createObject("TasksManager")->addComponent<VN::Game::Managers::TasksManager>();
     buildTasks(i_Hud, i_Popups, i_CoinTarget);
     buildDailySignin(i_Popups);
