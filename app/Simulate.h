@@ -18,7 +18,7 @@
 namespace app {
 
 struct SimulationSettings {
-    std::string policy = "greedy";   // random, greedy or lookahead
+    std::string policy = "greedy";   // random, greedy, lookahead or expectimax
     uint64_t seed = 0;               // of the whole run; each player and session derive their own
     double failedVideos = 0;         // share of rewarded videos that fail (the reward is given up)
     bool buyBoosters = false;        // the shop buys with coins instead of closing
@@ -51,5 +51,9 @@ int runSimulation(const Options& i_Options);
 // --compare DIR_A DIR_B: pairs the players of two runs by seed and prints each metric's
 // difference with its 95 % interval; writes compare.json (and the plot's data) into i_Out.
 int runCompare(const Options& i_Options);
+
+// --join DIR...: the folders of the parts of a sharded run (--shard I/N) written into --out as the
+// whole run would have written them; the summary is worked out again from the joined lines.
+int runJoin(const Options& i_Options);
 
 }  // namespace app
