@@ -204,6 +204,32 @@ SettingsStore::OpenResult SettingsStore::openDatabase(Durability i_Durability) {
         return {Kind::Unusable, "integrity check reported: " + report};
     }
 
+    const char* syncSql =
+        i_Durability == Durability::PowerSafe ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
+#if !defined(__EMSCRIPTEN__)
+    // A new, empty file goes to WAL before it holds anything. The switch writes the file's first
+    // page; with the journal in memory that write needs one sync instead of a journal file's four
+    // (and a folder sync), and the table then goes in with the first WAL commit. Nothing is in
+    // the file yet, so a journal that a crash loses costs nothing: a torn first page is a damaged
+    // file and is moved aside like any other.
+    rc = querySingleText(m_Db, "PRAGMA page_count", text);
+    if (rc != SQLITE_OK) {
+        return failure(rc, "cannot read the file");
+    }
+    if (text == "0") {
+        for (const char* sql : {"PRAGMA journal_mode=MEMORY", syncSql}) {
+            rc = sqlite3_exec(m_Db, sql, nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) {
+                return failure(rc, "cannot set journal mode");
+            }
+        }
+        rc = querySingleText(m_Db, "PRAGMA journal_mode=WAL", text);
+        if (rc != SQLITE_OK) {
+            return failure(rc, "cannot set journal mode");
+        }
+    }
+#endif
+
     // The schema is read and, for a new file, created under one write lock: a second process
     // starting on the same new file waits for the first one's table instead of finding a
     // half-made file and taking it for a damaged one.
@@ -222,7 +248,8 @@ SettingsStore::OpenResult SettingsStore::openDatabase(Durability i_Durability) {
         return failure(rc, "cannot create settings table");
     }
 
-    // Journal settings rewrite the file header, so they wait until the file is known to be ours.
+    // For a file that was already there, journal settings (which rewrite its header) wait until it
+    // is known to be ours; on a file made above they only confirm what is set.
 #if defined(__EMSCRIPTEN__)
     // In the browser the file lives in memory and reaches IndexedDB whole, one file per flush, in
     // one IndexedDB transaction: that write is the commit that survives, so the journal stays in
@@ -240,8 +267,6 @@ SettingsStore::OpenResult SettingsStore::openDatabase(Durability i_Durability) {
     if (text != k_JournalMode) {
         Log::warn("SettingsStore: " + m_Path + " could not use " + k_JournalMode + " journaling (got '" + text + "')");
     }
-    const char* syncSql =
-        i_Durability == Durability::PowerSafe ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
     rc = sqlite3_exec(m_Db, syncSql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         return failure(rc, "cannot set synchronous mode");

@@ -482,6 +482,38 @@ TEST_F(SettingsStoreTest, ConcurrentFirstOpensAgreeOnOneTable) {
     }
 }
 
+// Every way a store's file starts out ends in WAL (header bytes 18 and 19 are 2) with its values
+// kept: a new file is switched before its table goes in, an empty file the same way, and a file
+// of ours left in rollback-journal mode when it is opened.
+TEST_F(SettingsStoreTest, EveryStartingFileEndsInWalWithItsValues) {
+    const struct {
+        const char* name;
+        void (*prepare)(const fs::path& i_Db);
+    } cases[] = {
+        {"no file", [](const fs::path&) {}},
+        {"empty file", [](const fs::path& i_Db) { writeBytes(i_Db, ""); }},
+        {"rollback journal", [](const fs::path& i_Db) {
+             execSql(i_Db, "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
+                           "WITHOUT ROWID; INSERT INTO settings VALUES ('old', 0, 7)");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_Dir);
+        fs::create_directories(m_Dir);
+        c.prepare(dbPath());
+        { openStore()->setInt("new", 3); }
+        const std::string header = readBytes(dbPath()).substr(0, 20);
+        ASSERT_EQ(header.size(), 20u);
+        EXPECT_EQ(header[18], 2);
+        EXPECT_EQ(header[19], 2);
+        EXPECT_FALSE(fs::exists(m_Dir / "settings.db-journal"));
+        auto store = openStore();
+        EXPECT_EQ(store->getInt("new"), 3);
+        EXPECT_EQ(store->getInt("old", -1), std::string(c.name) == "rollback journal" ? 7 : -1);
+    }
+}
+
 TEST_F(SettingsStoreTest, CreatesMissingFoldersAndFallsBackToMemoryWhenItCannot) {
     auto nested = SettingsStore::open((m_Dir / "a" / "b").string());
     EXPECT_TRUE(nested->isPersistent());
