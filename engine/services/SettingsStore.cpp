@@ -439,7 +439,7 @@ void SettingsStore::write(const std::string& i_Key, const Value& i_Value) {
     if (!m_Db) {
         return;
     }
-    if (m_TransactionDepth > 0) {
+    if (m_TransactionDepth > 0 || m_WriteBehind) {
         m_Unsaved.insert(i_Key);
         return;
     }
@@ -484,7 +484,7 @@ void SettingsStore::deleteKey(const std::string& i_Key) {
     if (!m_Db) {
         return;
     }
-    if (m_TransactionDepth > 0) {
+    if (m_TransactionDepth > 0 || m_WriteBehind) {
         m_Unsaved.insert(i_Key);
         return;
     }
@@ -505,7 +505,7 @@ void SettingsStore::deleteAll() {
     }
     // Whatever was pending is gone with the rest.
     m_Unsaved.clear();
-    if (m_TransactionDepth > 0) {
+    if (m_TransactionDepth > 0 || m_WriteBehind) {
         m_UnsavedDeleteAll = true;
         return;
     }
@@ -557,6 +557,19 @@ bool SettingsStore::writeUnsaved() {
     }
     m_Unsaved.clear();
     m_UnsavedDeleteAll = false;
+    return true;
+}
+
+void SettingsStore::setWriteBehind(bool i_On) {
+    m_WriteBehind = i_On;
+    if (!i_On) flush();
+}
+
+bool SettingsStore::flush() {
+    if (!m_Db || unsavedCount() == 0 || m_TransactionDepth > 0) return unsavedCount() == 0;
+    if (m_WriteFailing) return false;
+    if (!writeUnsaved()) return false;
+    committed();
     return true;
 }
 

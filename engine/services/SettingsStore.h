@@ -1,7 +1,8 @@
 #pragma once
 // Persistent player-preferences store: int, float and text values by key, kept in
-// <dataDir>/settings.db (SQLite, WAL). Every write commits before it returns; reads are
-// served from an in-memory copy loaded at open. Not thread-safe: use from one thread.
+// <dataDir>/settings.db (SQLite, WAL). Every write commits before it returns, unless the owner
+// holds plain writes until its frame ends (setWriteBehind); reads are served from an in-memory
+// copy loaded at open. Not thread-safe: use from one thread.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -87,6 +88,17 @@ public:
     // build's IndexedDB) flushes. Not called for writes that failed or stay in memory.
     void setCommitListener(std::function<void()> i_Listener) { m_CommitListener = std::move(i_Listener); }
 
+    // Write-behind: a write, delete or deleteAll outside a transaction is kept in memory (reads
+    // see it at once) until flush(), which the game calls once at the end of each frame, so a
+    // frame's values reach the file in one commit instead of one commit each and stay in the
+    // order they were made. A transaction's commit still writes before it returns, together with
+    // every held value, and save(), retryUnsaved() and closing write them too. A kill can lose
+    // the values held since the last flush, never a committed transaction.
+    void setWriteBehind(bool i_On);
+    // Writes the held values in one transaction; true when nothing is left unsaved. While the
+    // file refuses writes it does not try: retryUnsaved() does, at its own pace.
+    bool flush();
+
     bool hasKey(const std::string& i_Key) const;
     void deleteKey(const std::string& i_Key);
     void deleteAll();
@@ -136,6 +148,7 @@ private:
     std::set<std::string> m_Unsaved;
     bool m_UnsavedDeleteAll = false;
     int m_TransactionDepth = 0;
+    bool m_WriteBehind = false;
     std::function<void()> m_CommitListener;
     std::unordered_map<std::string, Value> m_Values;
 };

@@ -255,6 +255,61 @@ TEST_F(SettingsStoreTest, EveryReturnedWriteSurvivesSigkill) {
     }
 }
 
+// Write-behind, as the game runs the store: plain values wait in memory (read at once) for the
+// frame's flush and reach the file in order; a transaction commits at once and takes the held
+// values with it. A kill loses only what was held since the last flush or commit.
+TEST_F(SettingsStoreTest, WriteBehindHoldsPlainValuesUntilFlushOrACommittedTransaction) {
+    {
+        auto store = openStore();
+        store->setWriteBehind(true);
+        int commits = 0;
+        store->setCommitListener([&commits] { ++commits; });
+        store->setInt("a", 1);
+        store->setString("b", "x");
+        store->deleteKey("b");
+        EXPECT_EQ(store->getInt("a"), 1);
+        EXPECT_FALSE(store->hasKey("b"));
+        EXPECT_EQ(countRows(dbPath()), 0);
+        EXPECT_TRUE(store->flush());
+        EXPECT_EQ(commits, 1);
+        EXPECT_EQ(countRows(dbPath()), 1);
+        store->deleteAll();
+        store->setInt("c", 3);
+        EXPECT_EQ(countRows(dbPath()), 1);
+        {
+            SettingsStore::Transaction grant(store.get());
+            store->setInt("paid", 1);
+        }
+        EXPECT_EQ(commits, 2);
+        EXPECT_EQ(countRows(dbPath()), 2);  // c and paid; a went with the clearing
+        store->setInt("d", 4);
+    }
+    EXPECT_EQ(countRows(dbPath()), 3);  // closing writes what was held
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        engine::Log::setEnabled(false);
+        auto store = openStore();
+        store->setWriteBehind(true);
+        store->setInt("flushed", 1);
+        store->flush();
+        store->setInt("held", 2);
+        { SettingsStore::Transaction grant(store.get()); store->setInt("granted", 3); }
+        store->setInt("lost", 4);
+        kill(getpid(), SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    auto store = openStore();
+    EXPECT_EQ(store->getInt("flushed"), 1);
+    EXPECT_EQ(store->getInt("held"), 2);
+    EXPECT_EQ(store->getInt("granted"), 3);
+    EXPECT_FALSE(store->hasKey("lost"));
+}
+
 // A transaction reaches the file whole or not at all: a child commits pairs of values that
 // must always agree (a balance and its mark) and is killed at arbitrary points; nested scopes
 // join the outer one, and the commit listener hears each commit that reached the file.
