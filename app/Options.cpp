@@ -42,6 +42,9 @@ std::string usageText() {
            "                       simulate: advert revenue in US dollars per 1000 shown (10, 6, 0.5)\n"
            "  --forget-screen NAME simulate: the player does not know that screen (what a stuck game looks like)\n"
            "  --compare A B        pair the players of two simulation folders by seed and report the differences\n"
+           "  --shard I/N          simulate: play only part I of N (0 to N-1) of the players or games, for\n"
+           "                       runs spread over machines\n"
+           "  --join DIR...        join the folders of a sharded run's parts into --out, as one run writes it\n"
            "  --loading-screen     headless: start on the loading screen, as the window does\n"
            "  --cash-panels        development: the cash-out client's own panels instead of the game's cash screens\n"
            "  --cash-panels-multi  the same with the choice of several cash-out targets\n"
@@ -206,6 +209,23 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             o.compare.push_back(v);
             if (!value(v)) return std::nullopt;
             o.compare.push_back(v);
+        } else if (a == "--shard") {
+            if (!value(v)) return std::nullopt;
+            const auto slash = v.find('/');
+            long long index = -1, count = 0;
+            if (slash == std::string::npos || !parseWhole(v.substr(0, slash), index) || !parseWhole(v.substr(slash + 1), count) ||
+                count < 1 || count > 100000 || index < 0 || index >= count) {
+                o_Error = "--shard needs I/N with N from 1 to 100000 and I from 0 to N-1, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.shardIndex = static_cast<int>(index);
+            o.shardCount = static_cast<int>(count);
+        } else if (a == "--join") {
+            while (i + 1 < i_Args.size() && i_Args[i + 1].rfind("--", 0) != 0 && !i_Args[i + 1].empty()) o.join.push_back(i_Args[++i]);
+            if (o.join.empty()) {
+                o_Error = "--join needs the folders of a sharded run's parts";
+                return std::nullopt;
+            }
         } else {
             o_Error = "unknown flag '" + a + "'";
             return std::nullopt;
@@ -216,6 +236,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
         return std::nullopt;
     }
     const bool simulating = o.simulate > 0 || o.players > 0;
+    if (o.shardCount > 0 && !simulating) {
+        o_Error = "--shard splits a --simulate or --players run";
+        return std::nullopt;
+    }
+    if (!o.join.empty() && (simulating || !o.compare.empty())) {
+        o_Error = "--join joins the folders of a run already played: give it with --out only";
+        return std::nullopt;
+    }
     if (simulating && (o.frames >= 0 || !o.screenshot.empty() || !o.script.empty() || !o.trace.empty())) {
         o_Error = "--frames, --screenshot, --script and --trace are for headless runs, not simulations";
         return std::nullopt;

@@ -45,6 +45,10 @@ struct Options {
     std::vector<std::string> sets;  // simulate: "Path.To.Field=value" changes to the configuration
     double ecpmRewarded = 10, ecpmInterstitial = 6, ecpmBanner = 0.5;  // US dollars per 1000 adverts
     std::vector<std::string> compare;  // --compare DIR_A DIR_B
+    // --shard I/N: this run plays only the I-th of N parts of the players (or games), 0-based.
+    int shardIndex = -1;
+    int shardCount = 0;
+    std::vector<std::string> join;     // --join DIR...: the shards' folders, joined into --out
     std::vector<std::string> forgetScreens;  // simulate: screens of the player's table left out
     bool loadingScreen = false;  // headless: start on the loading screen, as the window does
 };

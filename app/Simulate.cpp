@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/SimulateReport.h"
+#include "app/SimulateRun.h"
 #include "app/SimulatedSession.h"
 #include "engine/core/Log.h"
 #include "engine/services/SettingsStore.h"
@@ -420,7 +421,10 @@ int runSimulation(const Options& i_Options) {
     } assetsCleanup{settings.assetsRoot};
 
     const int total = settings.playerLines ? i_Options.players : i_Options.simulate;
-    const int jobs = std::min(i_Options.jobs, total);
+    // A part of a sharded run plays its share of the players (or games); their indices and seeds
+    // are those of the whole run.
+    const ShardRange range = SimulationShard(i_Options.shardIndex, i_Options.shardCount, total);
+    const int jobs = std::max(1, std::min(i_Options.jobs, range.end - range.first));
     std::error_code fsError;
     fs::create_directories(i_Options.out, fsError);
     const fs::path outDir(i_Options.out);
@@ -445,7 +449,8 @@ int runSimulation(const Options& i_Options) {
     const bool terminal = isatty(STDERR_FILENO);
     std::vector<std::string> results(static_cast<size_t>(total));
     std::vector<bool> finishedOk(static_cast<size_t>(total), false);
-    int next = 0, done = 0, failed = 0;
+    int next = range.first, done = 0, failed = 0;
+    const int share = range.end - range.first;
     auto lastDraw = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     std::vector<pollfd> polls;
     // The lines of player or game index, from a worker (which exited cleanly or not) or from here.
@@ -475,7 +480,7 @@ int runSimulation(const Options& i_Options) {
         }
     };
     if (settings.inProcess) {
-        for (; next < total; ++next, ++done) {
+        for (; next < range.end; ++next, ++done) {
             std::string text;
             bool ok = true;
             try {
@@ -486,15 +491,15 @@ int runSimulation(const Options& i_Options) {
             }
             take(next, std::move(text), ok);
             const auto now = std::chrono::steady_clock::now();
-            if (terminal && (now - lastDraw > std::chrono::milliseconds(100) || done + 1 == total)) {
-                drawProgress(done + 1, total, std::chrono::duration<double>(now - start).count(), settings);
+            if (terminal && (now - lastDraw > std::chrono::milliseconds(100) || done + 1 == share)) {
+                drawProgress(done + 1, share, std::chrono::duration<double>(now - start).count(), settings);
                 lastDraw = now;
             }
         }
     }
     std::fflush(nullptr);
-    while (next < total || !running.empty()) {
-        while (next < total && int(running.size()) < jobs) {
+    while (next < range.end || !running.empty()) {
+        while (next < range.end && int(running.size()) < jobs) {
             int pipeFds[2];
             if (pipe(pipeFds) != 0) {
                 std::cerr << "merge-game: cannot start a simulated player\n";
@@ -537,39 +542,33 @@ int runSimulation(const Options& i_Options) {
             running.erase(running.begin() + std::ptrdiff_t(i));
         }
         const auto now = std::chrono::steady_clock::now();
-        if (terminal && (now - lastDraw > std::chrono::milliseconds(100) || done == total)) {
-            drawProgress(done, total, std::chrono::duration<double>(now - start).count(), settings);
+        if (terminal && (now - lastDraw > std::chrono::milliseconds(100) || done == share)) {
+            drawProgress(done, share, std::chrono::duration<double>(now - start).count(), settings);
             lastDraw = now;
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (terminal) std::fprintf(stderr, "\n");
 
-    std::vector<engine::Json> games, players;
-    {
-        std::ofstream out(gamesPath + ".part");
-        std::ofstream playersOut;
-        if (settings.playerLines) playersOut.open((outDir / "players.jsonl.part").string());
-        for (int i = 0; i < total; ++i) {
-            if (!finishedOk[size_t(i)]) continue;
-            std::istringstream lines(results[size_t(i)]);
-            for (std::string line; std::getline(lines, line);) {
-                engine::Json j = engine::Json::parse(line, nullptr, false);
-                if (!j.is_object()) continue;
-                // Timing is left out of the lines so that they are the same for any --jobs.
-                if (j.contains("days")) {
-                    playersOut << line << '\n';
-                    players.push_back(std::move(j));
-                } else {
-                    out << line << '\n';
-                    games.push_back(std::move(j));
-                }
-            }
+    RunOutput output;
+    output.outDir = i_Options.out;
+    output.playerLines = settings.playerLines;
+    output.seconds = seconds;
+    std::vector<int> missing;
+    for (int i = range.first; i < range.end; ++i) {
+        if (!finishedOk[size_t(i)]) {
+            missing.push_back(i);
+            continue;
+        }
+        std::istringstream lines(results[size_t(i)]);
+        for (std::string line; std::getline(lines, line);) {
+            const engine::Json j = engine::Json::parse(line, nullptr, false);
+            if (!j.is_object()) continue;
+            // Timing is left out of the lines so that they are the same for any --jobs.
+            (j.contains("days") ? output.playerLinesText : output.gameLines).push_back(line);
         }
     }
-    fs::rename(gamesPath + ".part", gamesPath, fsError);
-    if (settings.playerLines) fs::rename(outDir / "players.jsonl.part", outDir / "players.jsonl", fsError);
-    ReportSettings report;
+    ReportSettings& report = output.report;
     report.policy = settings.policy;
     report.seed = settings.seed;
     report.failedVideos = settings.failedVideos;
@@ -580,19 +579,21 @@ int runSimulation(const Options& i_Options) {
     report.ecpmInterstitial = i_Options.ecpmInterstitial;
     report.ecpmBanner = i_Options.ecpmBanner;
     report.sets = i_Options.sets;
-    const engine::Json summary = settings.playerLines ? SummarisePlayers(players, games, report, seconds) : SummariseGames(games, report, seconds);
-    {
-        std::ofstream out((outDir / "summary.json.part").string());
-        out << summary.dump(2) << '\n';
+    if (i_Options.shardCount > 0) output.shard = ShardRecord(i_Options, settings.serviceConfig, report, total, missing);
+    engine::Json summary;
+    try {
+        summary = WriteRunOutput(output);
+    } catch (const std::exception& e) {
+        std::cerr << "merge-game: " << e.what() << '\n';
+        return 1;
     }
-    fs::rename(outDir / "summary.json.part", outDir / "summary.json", fsError);
-    std::cout << (settings.playerLines ? DesignerTable(summary) : GamesText(summary)) << "  games.jsonl"
-              << (settings.playerLines ? ", players.jsonl" : "") << " and summary.json are in " << i_Options.out << "\n";
+    std::error_code ignored;
+    fs::remove(gamesPath + ".part", ignored);
+    std::cout << RunText(summary, settings.playerLines, i_Options.out);
     const int stuck = summary.value("stuck", 0);
     if (stuck > 0) std::cerr << "merge-game: " << stuck << " games were stuck (see above)\n";
-    const int finished = int(std::count(finishedOk.begin(), finishedOk.end(), true));
-    if (failed > 0 || finished != total) {
-        std::cerr << "merge-game: " << (total - finished) << (settings.playerLines ? " players" : " games") << " did not finish\n";
+    if (failed > 0 || !missing.empty()) {
+        std::cerr << "merge-game: " << missing.size() << (settings.playerLines ? " players" : " games") << " did not finish\n";
         return 1;
     }
     return 0;

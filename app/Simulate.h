@@ -52,4 +52,8 @@ int runSimulation(const Options& i_Options);
 // difference with its 95 % interval; writes compare.json (and the plot's data) into i_Out.
 int runCompare(const Options& i_Options);
 
+// --join DIR...: the folders of the parts of a sharded run (--shard I/N) written into --out as the
+// whole run would have written them; the summary is worked out again from the joined lines.
+int runJoin(const Options& i_Options);
+
 }  // namespace app

@@ -30,7 +30,7 @@
 #include "game/meta/claw/ScreenGochaMachine.h"
 #include "game/objects/Cell.h"
 #include "game/objects/Field.h"
-#include "game/ui/inputs/ButtonInputBase.h"
+#include "game/frame/inputs/ButtonInputBase.h"
 
 namespace app {
 

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     }
     if (options->ledger) return app::printLedger(*options);
     if (!options->compare.empty()) return app::runCompare(*options);
+    if (!options->join.empty()) return app::runJoin(*options);
     if (options->simulate > 0 || options->players > 0) return app::runSimulation(*options);
     options->fastExit = true;
     return options->headless ? app::runHeadless(*options) : app::runDesktop(*options);

@@ -472,7 +472,17 @@ CashInterfaceObjects BuildCashInterface(GameObject* i_Top, GameObject* i_Game, G
 }
 
 void ConnectCash(const InterfaceObjects& i_Interface, VN::Game::Managers::CongratulationManager* i_Rewards) {
-    i_Rewards->m_ScreenCongratulationPayPal = i_Interface.congratulationPayPal;
+    i_Rewards->m_OpenCashScreen = [screen = i_Interface.congratulationPayPal](VN::Game::Managers::CashOffer i_Offer, bool i_IsGift, bool i_DefaultDelay) {
+        auto* cash = screen.get();
+        if (!cash) return false;
+        cash->ShowGift(i_IsGift);
+        if (i_DefaultDelay)
+            cash->SetDelayToDefault();
+        else
+            cash->ClearDelayToOpen();
+        cash->Open(std::move(i_Offer));
+        return true;
+    };
     if (auto* fly = i_Interface.flyGift.get()) fly->m_CongratulationManager = i_Rewards;
     VN::Game::UI::CoinEarn::CoinEarnIcon::s_AddCash = [](int i_Cents) { VarnokSDKSlim::Tamro::PPWrapper::AddCash(i_Cents); };
 }

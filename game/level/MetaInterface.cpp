@@ -20,6 +20,7 @@
 #include "game/frame/RateUsPopUp.h"
 #include "game/managers/CongratulationManager.h"
 #include "game/managers/TasksManager.h"
+#include "game/objects/Field.h"
 #include "game/ui/ClaimPanel.h"
 #include "game/ui/CoinEarnIcon.h"
 #include "game/ui/DailySignin.h"
@@ -216,22 +217,28 @@ constexpr Vec2 k_SignRowSize{760, 140};
 
 VN::Game::UI::DailySignRowGraphic* signGraphic(GameObject* i_Row, VN::Game::UI::DailySignRow::eType i_Type, VN::Game::UI::DailySignRow* i_Owner) {
     using T = VN::Game::UI::DailySignRow::eType;
-    GameObject* g = uiObject(i_Row, i_Type == T::Claimed ? "Claimed" : (i_Type == T::Current ? "Current" : "Next"), {0.5f, 0.5f}, {0, 0}, k_SignRowSize);
-    const Color back = i_Type == T::Claimed ? k_Theme.rowDone : (i_Type == T::Current ? k_Theme.rowCurrent : k_Theme.row);
+    const bool past = i_Type == T::Claimed || i_Type == T::Missed;
+    GameObject* g = uiObject(i_Row, VN::Game::UI::DailySignRow::TypeName(i_Type), {0.5f, 0.5f}, {0, 0}, k_SignRowSize);
+    const Color back = past ? k_Theme.rowDone : (i_Type == T::Current ? k_Theme.rowCurrent : k_Theme.row);
     panel(g, k_SignRowSize, back, 32.f, eShadow::Soft)->outline = {i_Type == T::Current ? Color::rgb(0xFFD23F) : Color::rgb(0xFFFFFF, 0.18f), i_Type == T::Current ? 6.f : 3.f};
     auto* graphic = g->addComponent<VN::Game::UI::DailySignRowGraphic>();
-    // A calendar leaf with the day's number.
+    // A calendar leaf with the day's number; a missed day's leaf is greyed.
     GameObject* leaf = uiObject(g, "Calendar", {0.5f, 0.5f}, {-300, 0}, {104, 104});
-    panel(leaf, {104, 104}, Color::white(), 20.f, eShadow::Soft);
-    uiObject(leaf, "Top", {0.5f, 0.5f}, {0, 38}, {104, 28})->addComponent<Sprite>(eShape::RoundedRect, Vec2{104, 28}, k_Theme.badge, 12.f);
+    panel(leaf, {104, 104}, i_Type == T::Missed ? Color::rgb(0xA9ADC8) : Color::white(), 20.f, eShadow::Soft);
+    uiObject(leaf, "Top", {0.5f, 0.5f}, {0, 38}, {104, 28})
+        ->addComponent<Sprite>(eShape::RoundedRect, Vec2{104, 28}, i_Type == T::Missed ? k_Theme.off : k_Theme.badge, 12.f);
     graphic->m_DayCalendar = uiText(leaf, "DayCalendar", {0, -12}, 56.f, Color::rgb(0x2E3378), "", 110);
-    graphic->m_Day = leftText(g, "Day", {-220, 20}, 46.f, i_Type == T::Claimed ? k_Theme.label : k_Theme.text, 300);
-    const char* state = i_Type == T::Claimed ? "Collected" : (i_Type == T::Current ? "Today's cash bonus" : "Come back tomorrow");
+    graphic->m_Day = leftText(g, "Day", {-220, 20}, 46.f, past ? k_Theme.label : k_Theme.text, 300);
+    const char* state = i_Type == T::Claimed   ? "Collected"
+                        : i_Type == T::Missed  ? "Not collected"
+                        : i_Type == T::Current ? "Today's cash bonus"
+                                               : "Come back tomorrow";
     leftText(g, "State", {-220, -30}, 32.f, k_Theme.label, 320)->setText(state);
-    if (i_Type == T::Claimed) {
-        GameObject* mark = uiObject(g, "DoneMark", {0.5f, 0.5f}, {270, 0}, {160, 76});
-        mark->addComponent<Sprite>(eShape::RoundedRect, Vec2{160, 76}, k_Theme.done, 38.f);
-        uiText(mark, "Text", {0, 0}, 34.f, k_Theme.text, "DONE", 160);
+    if (past) {
+        const bool claimed = i_Type == T::Claimed;
+        GameObject* mark = uiObject(g, claimed ? "DoneMark" : "MissedMark", {0.5f, 0.5f}, {270, 0}, {160, 76});
+        mark->addComponent<Sprite>(eShape::RoundedRect, Vec2{160, 76}, claimed ? k_Theme.done : k_Theme.off, 38.f);
+        uiText(mark, "Text", {0, 0}, 34.f, claimed ? k_Theme.text : Color::rgb(0xD5D8EE), claimed ? "DONE" : "MISSED", 160);
     } else if (i_Type == T::Current) {
         engine::Button* claim = button(g, "DailySignRow.DownClaim", {270, 0}, {200, 100}, k_Theme.claim, "", 40.f);
         videoMark(&claim->gameObject(), {-62, 0}, 36);
@@ -252,6 +259,7 @@ VN::Game::UI::DailySignRow* buildSignRow(GameObject* i_Parent) {
     row->m_Claimed = signGraphic(g, T::Claimed, row);
     row->m_Current = signGraphic(g, T::Current, row);
     row->m_Next = signGraphic(g, T::Next, row);
+    row->m_Missed = signGraphic(g, T::Missed, row);
     return row;
 }
 
@@ -271,6 +279,12 @@ void buildDailySignin(GameObject* i_Popups) {
     content->m_TemplatesData.DailySignRow = buildSignRow;
     content->m_RowSpacing = 30;
     if (auto* rewards = VN::Game::Managers::CongratulationManager::Instance()) content->m_CongratulationManager = rewards;
+    // The close leaves the day due: the calendar comes back at the next start.
+    engine::Button* close = button(box, "DailySignContent.Close", {370, 540}, {96, 96}, k_Theme.neutral, "X", 56.f);
+    engine::Ref<VN::Game::UI::DailySignContent> contentRef(content);
+    close->onClick.connectForever([contentRef] {
+        if (auto* c = contentRef.get()) c->Close();
+    });
 }
 
 // --------------------------------------------------------------------------------- rate-us
@@ -380,7 +394,11 @@ void buildCrossPromo(GameObject* i_Canvas) {
 }  // namespace
 
 void BuildMetaInterface(GameObject* i_Canvas, GameObject* i_Hud, GameObject* i_Popups, engine::Ref<RectTransform> i_CoinTarget) {
-    i_Canvas->scene().createObject("ModalQueue")->addComponent<VarnokSDKSlim::ModalQueue>();
+    auto* prompts = i_Canvas->scene().createObject("ModalQueue")->addComponent<VarnokSDKSlim::ModalQueue>();
+    prompts->m_IsBoardBusy = [] {
+        auto* field = engine::Scene::current().findObjectOfType<VN::Game::Objects::Field>();
+        return field && !field->IsInputWorks();
+    };
     i_Canvas->scene().createObject("TasksManager")->addComponent<VN::Game::Managers::TasksManager>();
     buildTasks(i_Hud, i_Popups, i_CoinTarget);
     buildDailySignin(i_Popups);

@@ -267,7 +267,7 @@ TEST_F(ClawTest, AFreeCashPrizeFliesWithoutAVideoAndIsGrantedOnce) {
 TEST_F(ClawTest, ThePrizeScreenTakesOneChoice) {
     videos(true);
     open();
-    ScreenGochaMachine::BonusTicket = 1;
+    ScreenGochaMachine::State().BonusTicket = 1;
     machine().ShowReward(RewardType::Ticket, false);
     frames(10);
     EXPECT_FALSE(shown("ScreenGochaReward.NoThanksButton")) << "the decline waits for its delay";

@@ -115,6 +115,11 @@ TEST_F(SimulateTest, BadFlagsAreRefusedWithTheReason) {
         {"--simulate 2 --service-config /nonexistent.json", "not a cash-out configuration"},
         {"--simulate 2 --forget-screen ScreenNothing", "no screen 'ScreenNothing'"},
         {"--compare /nonexistent-a /nonexistent-b", "cannot read"},
+        {"--simulate 2 --shard 3/3", "--shard needs I/N"},
+        {"--simulate 2 --shard 1", "--shard needs I/N"},
+        {"--shard 0/2", "--shard splits a --simulate or --players run"},
+        {"--join", "--join needs the folders"},
+        {"--join /nonexistent-a /nonexistent-b", "cannot read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -243,6 +248,63 @@ TEST_F(SimulateTest, CompareShowsTheDifferenceOfAChangeWithItsInterval) {
     }
     EXPECT_TRUE(found);
     EXPECT_NE(readFile(dir / "out.txt").find("levels"), std::string::npos);
+}
+
+// A run split into parts (--shard I/N) and joined (--join) writes what the whole run writes: the
+// same lines byte for byte and the same summary, its intervals worked out from the joined lines.
+TEST_F(SimulateTest, ShardsJoinedGiveTheLinesAndSummaryOfOneRun) {
+    const std::string config = std::string(MERGE_SOURCE_ROOT) + "/tools/simulation/service-config.json";
+    struct Case {
+        const char* name;
+        std::string flags;
+        std::vector<const char*> files;
+    };
+    const Case cases[] = {
+        {"players", "--players 4 --days 2 --seed 6 --service-config " + config, {"games.jsonl", "players.jsonl"}},
+        {"games", "--simulate 5 --policy random --seed 11", {"games.jsonl"}},
+    };
+    // Timing is the only thing a joined summary may tell differently.
+    auto withoutTiming = [](engine::Json s) {
+        for (const char* key : {"seconds", "gamesPerSecond", "playerDaysPerSecond"}) s.erase(key);
+        return s;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path base = dir / c.name;
+        ASSERT_EQ(run(c.flags + " --jobs 2 --out " + (base / "whole").string()), 0) << readFile(dir / "err.txt");
+        std::string parts;
+        for (int i = 0; i < 3; ++i) {
+            const fs::path part = base / ("part" + std::to_string(i));
+            ASSERT_EQ(run(c.flags + " --shard " + std::to_string(i) + "/3 --out " + part.string()), 0) << readFile(dir / "err.txt");
+            parts += " " + part.string();
+        }
+        ASSERT_EQ(run("--join" + parts + " --out " + (base / "joined").string()), 0) << readFile(dir / "err.txt");
+        EXPECT_NE(readFile(dir / "out.txt").find("Joined 3 parts"), std::string::npos);
+        for (const char* file : c.files) EXPECT_EQ(readFile(base / "joined" / file), readFile(base / "whole" / file)) << file;
+        EXPECT_NE(readFile(base / "part1" / "games.jsonl"), readFile(base / "whole" / "games.jsonl")) << "a part plays only its share";
+        const engine::Json whole = engine::Json::parse(readFile(base / "whole" / "summary.json"));
+        const engine::Json joined = engine::Json::parse(readFile(base / "joined" / "summary.json"));
+        EXPECT_EQ(withoutTiming(joined), withoutTiming(whole));
+
+        // Parts that do not make one run are refused with the reason, and nothing is written.
+        struct Refusal {
+            std::string folders;
+            const char* reason;
+        };
+        const Refusal refusals[] = {
+            {(base / "part0").string() + " " + (base / "part2").string(), "the parts 1 of 3 are missing"},
+            {(base / "part0").string() + " " + (base / "part0").string(), "are both part 0 of 3"},
+            {(base / "whole").string(), "holds a whole run"},
+            {(dir / "players" / "part0").string() + " " + (dir / "games" / "part1").string(), "is a part of another run"},
+        };
+        for (const Refusal& r : refusals) {
+            if (std::string(c.name) == "players" && std::string(r.reason) == "is a part of another run") continue;
+            SCOPED_TRACE(r.folders);
+            EXPECT_EQ(run("--join " + r.folders + " --out " + (base / "refused").string()), 2);
+            EXPECT_NE(readFile(dir / "err.txt").find(r.reason), std::string::npos) << readFile(dir / "err.txt");
+            EXPECT_FALSE(fs::exists(base / "refused" / "games.jsonl"));
+        }
+    }
 }
 
 }  // namespace
