@@ -362,7 +362,10 @@ void buildCrossPromo(GameObject* i_Canvas) {
     GameObject* host = fullScreen(i_Canvas, "CrossPromoVid");
     // Rests at the bottom centre; slides in from the left.
     GameObject* slide = uiObject(host, "Panel", {0.f, 0.f}, {540, 200}, {1000, 290});
-    panel(slide, {1000, 290}, Color::rgb(0x1E2257, 0.96f), 40.f, eShadow::Soft)->outline = {Color::rgb(0xFFD23F, 0.9f), 5.f};
+    auto* backing = panel(slide, {1000, 290}, Color::rgb(0x1E2257, 0.96f), 40.f, eShadow::Soft);
+    backing->outline = {Color::rgb(0xFFD23F, 0.9f), 5.f};
+    // It lies over the booster row: a press on the panel stays on the panel.
+    backing->raycastTarget = true;
     GameObject* videoObject = uiObject(slide, "CrossPromoVid.Video", {0.5f, 0.5f}, {-290, 0}, {384, 216});
     videoObject->addComponent<Sprite>(eShape::RoundedRect, Vec2{384, 216}, Color::rgb(0x000000), 12.f);
     GameObject* screenObject = uiObject(videoObject, "Screen", {0.5f, 0.5f}, {0, 0}, {384, 216});

@@ -103,7 +103,7 @@ TEST_F(SimulateTest, BadFlagsAreRefusedWithTheReason) {
     };
     const Case cases[] = {
         {"--simulate 0", "--simulate needs a whole number of games from 1"},
-        {"--simulate 2 --policy clever", "--policy takes random, greedy or lookahead"},
+        {"--simulate 2 --policy clever", "--policy takes random, greedy, lookahead or expectimax"},
         {"--simulate 2 --jobs 0", "--jobs needs a whole number from 1 to 256"},
         {"--simulate 2 --failed-videos 1.5", "--failed-videos needs a share from 0 to 1"},
         {"--simulate 2 --players 2", "give one of them"},
@@ -248,6 +248,25 @@ TEST_F(SimulateTest, CompareShowsTheDifferenceOfAChangeWithItsInterval) {
     }
     EXPECT_TRUE(found);
     EXPECT_NE(readFile(dir / "out.txt").find("levels"), std::string::npos);
+}
+
+// The skilled player (a search over taps and the new cells' numbers) plays whole games, the same
+// ones in one process as in several.
+TEST_F(SimulateTest, TheSkilledPlayerPlaysWholeGamesTheSameWayEachTime) {
+    ASSERT_EQ(run("--simulate 2 --policy expectimax --seed 4 --jobs 2 --out " + (dir / "forked").string()), 0) << readFile(dir / "err.txt");
+    ASSERT_EQ(run("--simulate 2 --policy expectimax --seed 4 --in-process --out " + (dir / "one").string()), 0) << readFile(dir / "err.txt");
+    const std::string lines = readFile(dir / "forked" / "games.jsonl");
+    EXPECT_EQ(readFile(dir / "one" / "games.jsonl"), lines);
+    std::istringstream in(lines);
+    int games = 0;
+    for (std::string line; std::getline(in, line); ++games) {
+        const engine::Json game = engine::Json::parse(line);
+        EXPECT_EQ(game["policy"], "expectimax");
+        EXPECT_FALSE(game["stuck"].get<bool>()) << line;
+        EXPECT_FALSE(game["timedOut"].get<bool>()) << line;
+        EXPECT_GT(game["levels"].get<int>(), 0) << line;
+    }
+    EXPECT_EQ(games, 2);
 }
 
 // A run split into parts (--shard I/N) and joined (--join) writes what the whole run writes: the
