@@ -182,7 +182,7 @@ GameApp::~GameApp() {
     engine::LevelLoading::setLoader(nullptr);
     // No answer may reach a client that is gone.
     engine::WebRequests::instance().cancelAll();
-    VarnokSDKSlim::Tamro::RemoveCashOutClient();
+    if (m_Scene) VarnokSDKSlim::Tamro::RemoveCashOutClient(*m_Scene);
     m_Scene.reset();
     // The kit outlives the game; nothing of this game may stay registered with it.
     engine::sdk::BasaltSDK::instance().reset();
