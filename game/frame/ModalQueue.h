@@ -26,6 +26,7 @@ public:
 
 protected:
     void update() override;
+    double wakeUpIn() const override;
 
 private:
     struct Request {
