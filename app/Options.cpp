@@ -25,7 +25,7 @@ std::string usageText() {
            "  --trace FILE         headless: write every game event to FILE as JSON lines\n"
            "  --size WxH           window or frame size in pixels (default 540x960)\n"
            "  --simulate N         play N whole games with a policy and write what happened\n"
-           "  --policy NAME        simulate: random, greedy (default) or lookahead\n"
+           "  --policy NAME        simulate: random, greedy (default), lookahead or expectimax (a search a few taps deep)\n"
            "  --jobs J             simulate: games played side by side (default 1)\n"
            "  --out DIR            simulate: folder for games.jsonl and summary.json (default simulation)\n"
            "  --failed-videos P    simulate: share of rewarded videos that fail, 0 to 1 (default 0)\n"
@@ -151,8 +151,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             o.simulate = static_cast<int>(n);
         } else if (a == "--policy") {
             if (!value(o.policy)) return std::nullopt;
-            if (o.policy != "random" && o.policy != "greedy" && o.policy != "lookahead") {
-                o_Error = "--policy takes random, greedy or lookahead, got '" + o.policy + "'";
+            if (o.policy != "random" && o.policy != "greedy" && o.policy != "lookahead" && o.policy != "expectimax") {
+                o_Error = "--policy takes random, greedy, lookahead or expectimax, got '" + o.policy + "'";
                 return std::nullopt;
             }
         } else if (a == "--jobs") {

@@ -18,7 +18,7 @@
 namespace app {
 
 struct SimulationSettings {
-    std::string policy = "greedy";   // random, greedy or lookahead
+    std::string policy = "greedy";   // random, greedy, lookahead or expectimax
     uint64_t seed = 0;               // of the whole run; each player and session derive their own
     double failedVideos = 0;         // share of rewarded videos that fail (the reward is given up)
     bool buyBoosters = false;        // the shop buys with coins instead of closing

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "app/GameApp.h"
+#include "app/SimulatedSearch.h"
 #include "app/SimulatedService.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -21,16 +22,18 @@
 #include "engine/ui/PointerInput.h"
 #include "game/data/Items.h"
 #include "game/frame/AdsManager.h"
+#include "game/frame/GameConfig.h"
 #include "game/frame/GameManager.h"
 #include "game/frame/PackedDateTime.h"
 #include "game/frame/StorageManager.h"
 #include "game/frame/cash/PPWrapper.h"
 #include "game/level/Trace.h"
+#include "game/managers/HealthManager.h"
 #include "game/managers/TasksManager.h"
 #include "game/meta/claw/ScreenGochaMachine.h"
 #include "game/objects/Cell.h"
 #include "game/objects/Field.h"
-#include "game/ui/inputs/ButtonInputBase.h"
+#include "game/frame/inputs/ButtonInputBase.h"
 
 namespace app {
 
@@ -690,6 +693,19 @@ private:
                 if (Cell* c = i_Field.GetCell({x, y})) cells.push_back(c);
         if (cells.empty()) return nullptr;
         if (m_Settings.policy == "random") return cells[std::uniform_int_distribution<size_t>(0, cells.size() - 1)(m_Choice)];
+        if (m_Settings.policy == "expectimax") {
+            SearchBoard board;
+            board.cells.fill(-1);
+            for (Cell* c : cells) board.at(c->Position().x, c->Position().y) = c->Index();
+            board.health = VN::Game::Managers::HealthManager::Instance()->Health();
+            const auto& config = *VarnokSDKSlim::GameConfig::Instance();
+            SearchRules rules;
+            rules.mergeCount = config.Settings.MergeCount;
+            rules.spawnMin = config.Settings.FallSpawnRange.Min;
+            rules.spawnMax = config.Settings.FallSpawnRange.Max;
+            rules.fullHealth = config.GamePlay.Health;
+            if (const auto tap = ExpectimaxTap(board, rules, m_Choice())) return i_Field.GetCell({tap->first, tap->second});
+        }
         const bool look = m_Settings.policy == "lookahead";
         double best = -1;
         std::vector<Cell*> ties;

@@ -44,6 +44,8 @@
 namespace {
 
 constexpr double k_FixedStep = 1.0 / 60.0;
+// A fingertip's room, in CSS pixels: every control is pressed through at least this much.
+constexpr float k_MinimumTouchCss = 44.f;
 constexpr const char* k_TracePath = "/tmp/trace.jsonl";
 
 struct WebGame {
@@ -61,8 +63,16 @@ struct WebGame {
 
 WebGame* s_Web = nullptr;
 
+// Canvas pixels per CSS pixel (the page backs the canvas with at most 2).
+float pixelRatio() {
+    const engine::Vec2i css = engine::web::viewportSize();
+    return static_cast<float>(s_Web->platform->renderer().size().x) / static_cast<float>(std::max(1, css.x));
+}
+
 void runFrame() {
     WebGame& w = *s_Web;
+    // The ratio changes when the page turns or moves to another screen.
+    w.game->input().minimumTouchSize = k_MinimumTouchCss * pixelRatio();
     engine::web::Fetch::poll();
     w.events.clear();
     w.platform->pollEvents(w.events);
@@ -144,6 +154,13 @@ std::string answerQa(const std::string& i_Line) {
         return "{}";
     }
     if (i_Line == "fetched") return s_Web->lastFetch;
+    if (i_Line == "touch") {
+        const auto rect = [](const engine::Rect& r) { return nlohmann::json::array({r.x, r.y, r.w, r.h}); };
+        nlohmann::json areas = nlohmann::json::array();
+        for (const auto& a : game.input().touchAreas())
+            areas.push_back({{"name", a.object->name}, {"picture", rect(a.picture)}, {"touch", rect(a.touch)}});
+        return nlohmann::json({{"pixelRatio", pixelRatio()}, {"areas", areas}}).dump();
+    }
     if (i_Line == "run") {
         s_Web->stepped = false;
         return "{}";
@@ -190,7 +207,7 @@ std::string answerQa(const std::string& i_Line) {
             field->setText(text);
             return "{}";
         }
-        default: return R"({"error":"the page answers tap, press, board, store, snapshot, ads, type, rest, time, step, run, fetch and fetched"})";
+        default: return R"({"error":"the page answers tap, press, board, store, snapshot, ads, type, rest, time, step, run, touch, fetch and fetched"})";
     }
 }
 
@@ -208,7 +225,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void merge_leave() {
 // mergeGame.qa(line): a script line answered from the running game. tap and press give the
 // canvas pixel to press (the page presses it with real pointer events); board and snapshot act;
 // store sets a stored value; ads steers the simulated adverts; type fills a text field;
-// rest tells whether the board takes taps; time gives the game time and frame; step N runs N
+// rest tells whether the board takes taps; time gives the game time and frame; touch lists every
+// control a press can reach now with its picture and touch area in canvas pixels; step N runs N
 // frames at once (stepped pages) and tells rest; run lets a stepped page run on its own from then on; fetch URL starts a web request with a 2 s
 // time-out and fetched tells its answer once a frame has delivered it.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* merge_qa(const char* i_Line) {

@@ -7,6 +7,12 @@
 // Inactive objects, disabled drawables and subtrees whose Group blocks no raycasts are skipped.
 // Each event goes to the nearest object, from the hit upward, that has an enabled component
 // implementing the matching handler interface. A target without any handler still stops the hit.
+//
+// Touch areas: with a minimum touch size, every pressable control on a canvas is pressed through a
+// rectangle at least that large around its picture, cut halfway where two would meet, so a finger
+// that lands just beside a small button still presses it and never presses its neighbour. A
+// control that lies wholly on another pressable picture (a screen-wide tap surface) takes its
+// margin out of that picture. Presses and releases use touch areas; hover uses pictures only.
 #include <memory>
 #include <span>
 #include <vector>
@@ -86,6 +92,23 @@ public:
 
     // Top-most raycast target under a pixel; o_OverUi tells whether it lies on a canvas.
     GameObject* raycast(Vec2 i_Pixel, bool* o_OverUi = nullptr);
+    // What a press at a pixel goes to: raycast(), then, with a minimum touch size, the control
+    // whose touch area holds the pixel when it lies above what was hit (see touchAreas()).
+    GameObject* pressTarget(Vec2 i_Pixel, bool* o_OverUi = nullptr);
+
+    // A pressable control as a finger meets it, in pixels.
+    struct TouchArea {
+        GameObject* object = nullptr;  // the object whose handler takes the press
+        Rect picture;                  // around every drawable that presses it
+        Rect touch;                    // the picture grown to the minimum touch size, cut at neighbours
+    };
+    // Every canvas control a press can reach now (nothing else covers its picture's middle), in
+    // paint order, bottom first. Touch areas of two controls never overlap unless their pictures
+    // do or one lies wholly on the other. The objects are valid until the scene next changes.
+    std::vector<TouchArea> touchAreas();
+    // The smallest touch area, pixels; 0 (the default) presses pictures only. A front end sets it
+    // from the screen's density (the web page: 44 CSS pixels).
+    float minimumTouchSize = 0.f;
     // Pointer moves (hover) test against what the display drew the frame before, or against
     // this frame's list of an earlier event, while no part of the scene was made, switched or
     // destroyed since; presses and releases always look at the scene as it is. Not owned.
@@ -142,6 +165,15 @@ private:
     std::vector<InputEvent> m_Text;
     Vec2 m_LastPosition;
     GameObject* raycastIn(const DrawList& i_List, Vec2 i_Pixel, bool* o_OverUi) const;
+    // raycastIn() that also tells the hit's place in paint order (layer -1: the world or nothing).
+    GameObject* hitIn(const DrawList& i_List, Vec2 i_Pixel, bool* o_OverUi, int* o_Layer, int* o_Item) const;
+    // A drawable's place in paint order: canvas layer (-1: the world or nothing), then item.
+    struct PaintOrder {
+        int layer = -1;
+        int item = -1;
+        bool operator<(const PaintOrder& o) const { return layer != o.layer ? layer < o.layer : item < o.item; }
+    };
+    std::vector<TouchArea> touchAreasIn(const DrawList& i_List, std::vector<PaintOrder>* o_Orders = nullptr) const;
     DrawList m_List;
     const DrawList* m_Drawn = nullptr;
     std::shared_ptr<PointerInput*> m_Alive;

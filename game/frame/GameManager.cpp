@@ -10,9 +10,7 @@
 #include "game/frame/GameConfig.h"
 #include "game/frame/RemoteSettings.h"
 #include "game/frame/StorageManager.h"
-#include "game/objects/Field.h"
-#include "game/ui/CanvasFade.h"
-#include "game/ui/NoTimesLeft.h"
+#include "game/frame/LevelFlowEvents.h"
 
 namespace VarnokSDKSlim {
 
@@ -139,10 +137,9 @@ void GameManager::OnAwakeEvent() {
 
 void GameManager::onEnable() {
     GameManagerBase::onEnable();
-    using VN::Game::Objects::Field;
-    m_Connections += Field::FailAnimationCompletedListeners.connect([this] { fieldFailAnimationCompletedCallback(); });
-    m_Connections += VN::Game::UI::NoTimesLeft::AnimationCompletedListeners.connect([this] { noTimesLeftCompletedCallback(); });
-    m_Connections += Field::MergeFinishedListeners.connect(
+    m_Connections += LevelFlowEvents::FailAnimationCompleted.connect([this] { fieldFailAnimationCompletedCallback(); });
+    m_Connections += LevelFlowEvents::NoTimesLeftAnimationCompleted.connect([this] { noTimesLeftCompletedCallback(); });
+    m_Connections += LevelFlowEvents::MergeFinished.connect(
         [this](int c, bool i, int m, int o, int n) { mergeFinishedCallback(c, i, m, o, n); });
 }
 
@@ -214,10 +211,7 @@ void GameManager::ResetGame() {
         stopAllRoutines();
         startRoutine(fadeOnCompleteCallbackSequence());
     };
-    if (auto* fade = m_CanvasFade.get())
-        fade->Fade(1, afterCover);
-    else
-        afterCover();
+    if (!m_CoverScreen || !m_CoverScreen(afterCover)) afterCover();
 }
 
 engine::Routine GameManager::fadeOnCompleteCallbackSequence() {

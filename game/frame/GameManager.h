@@ -1,14 +1,12 @@
 #pragma once
 // The level flow: when a level starts, completes, fails, continues and when the whole game is
 // reset, announced through static game events.
+#include <functional>
+
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "game/frame/ExecutionOrder.h"
 #include "game/frame/Singleton.h"
-
-namespace VN::Game::UI {
-class CanvasFade;
-}
 
 namespace VarnokSDKSlim {
 
@@ -77,7 +75,9 @@ public:
     static inline engine::Event<> PreLevelCompletedListeners;
     static inline engine::Event<> StartFailAnimationListeners;
 
-    engine::Ref<VN::Game::UI::CanvasFade> m_CanvasFade;
+    // Covers the screen and then calls back, or answers false when there is no cover (the level
+    // gives it the full-screen fade); without it a reset goes ahead at once.
+    std::function<bool(std::function<void()>)> m_CoverScreen;
     eExtraGameState m_ExtraGameState = eExtraGameState::Idle;
 
     void ResetGame() override;

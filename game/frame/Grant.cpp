@@ -8,7 +8,7 @@
 #include "game/frame/PackedDateTime.h"
 #include "game/frame/PlayerPrefs.h"
 #include "game/frame/cash/PPWrapper.h"
-#include "game/managers/ScoreManager.h"
+#include "game/frame/CoinManager.h"
 
 namespace VarnokSDKSlim {
 

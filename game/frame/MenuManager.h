@@ -46,6 +46,9 @@ public:
     bool admitClick(engine::Button& i_Button) override;
     void clickDelivered(engine::Button& i_Button) override;
 
+    // Whether the screen's content is shown (a screen without content of its own: never).
+    virtual bool IsOpen() const { return false; }
+
     // The screen's class name, the key of the registry.
     virtual std::string ClassName() const = 0;
 

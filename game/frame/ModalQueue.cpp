@@ -6,8 +6,6 @@
 #include "engine/core/Time.h"
 #include "engine/sdk/BasaltSDK.h"
 #include "game/frame/MenuManager.h"
-#include "game/objects/Field.h"
-#include "game/ui/MenuScreenBaseV2.h"
 
 namespace VarnokSDKSlim {
 
@@ -26,16 +24,15 @@ bool ModalQueue::IsWaiting(const std::string& i_Name) const {
     return std::any_of(m_Waiting.begin(), m_Waiting.end(), [&](const Request& r) { return r.name == i_Name; });
 }
 
-bool ModalQueue::IsQuiet() {
+bool ModalQueue::IsQuiet() const {
     if (!engine::Scene::hasCurrent()) return false;
     if (engine::sdk::BasaltSDKAd::instance().isShowing()) return false;
-    auto* field = engine::Scene::current().findObjectOfType<VN::Game::Objects::Field>();
-    if (field && !field->IsInputWorks()) return false;
+    if (m_IsBoardBusy && m_IsBoardBusy()) return false;
     auto* menus = MenuManagerV1::MenuManagerBase::Instance();
     auto* refs = menus ? menus->MenuScreensRefs.get() : nullptr;
     if (!refs) return true;
     for (auto& ref : refs->ScreensList) {
-        auto* s = dynamic_cast<VN::Game::UI::MenuScreenBaseV2*>(ref.get());
+        auto* s = ref.get();
         if (s && s->IsOpen() && !isPlayScreen(s->ClassName())) return false;
     }
     return true;

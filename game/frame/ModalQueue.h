@@ -22,7 +22,11 @@ public:
     bool IsWaiting(const std::string& i_Name) const;
     size_t WaitingCount() const { return m_Waiting.size(); }
     // Board at rest, no advert and no pop-up screen open.
-    static bool IsQuiet();
+    bool IsQuiet() const;
+
+    // Whether the board is still resolving a tap (the level gives it the board's input flag);
+    // none: the board counts as at rest.
+    std::function<bool()> m_IsBoardBusy;
 
 protected:
     void update() override;

@@ -143,6 +143,8 @@ std::string StorageManager::DateSignInV5() const { return PlayerPrefs::GetString
 void StorageManager::SetDateSignInV5(const std::string& i_Value) { PlayerPrefs::SetString("DateSignInV5", i_Value); }
 int StorageManager::SignInDay() const { return getClamped("SignInDay", 0); }
 void StorageManager::SetSignInDay(int i_Value) { setClamped("SignInDay", i_Value); }
+int StorageManager::SignInCollectedRows() const { return getClamped("SignInCollectedRows", 0); }
+void StorageManager::SetSignInCollectedRows(int i_Value) { setClamped("SignInCollectedRows", i_Value); }
 int StorageManager::PPWinProgresssion() const { return PlayerPrefs::GetInt("PPWinProgresssion", 1); }
 void StorageManager::SetPPWinProgresssion(int i_Value) { PlayerPrefs::SetInt("PPWinProgresssion", i_Value); }
 int StorageManager::PPWinProgressionClaimed() const { return PlayerPrefs::GetInt("PPWinProgressionClaimed", k_NoStepClaimed); }

@@ -107,6 +107,10 @@ public:
     void SetDateSignInV5(const std::string& i_Value);
     int SignInDay() const;
     void SetSignInDay(int i_Value);
+    // The calendar rows whose day's cash was collected ("SignInCollectedRows"), bit r - 1 for
+    // row r; absent reads as none. A row's bit is rewritten each time a day on it is used.
+    int SignInCollectedRows() const;
+    void SetSignInCollectedRows(int i_Value);
     int PPWinProgresssion() const;
     void SetPPWinProgresssion(int i_Value);
     // The win-progression step whose cash was paid ("PPWinProgressionClaimed"); absent reads as

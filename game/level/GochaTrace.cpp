@@ -25,7 +25,7 @@ void ConnectGochaTrace(Trace& io_Trace, engine::ConnectionList& io_Connections) 
     plain(Screen::OnNewTicketAvailableListeners, "OnNewTicketAvailableListeners");
     plain(Screen::OnScreenOpen, "OnScreenOpen");
     plain(Screen::OnScreenClose, "OnScreenClose");
-    io_Connections += Screen::OnRefreshTickets.connect([trace] { trace->write("OnRefreshTickets", {{"Ticket", Screen::Ticket}}); });
+    io_Connections += Screen::OnRefreshTickets.connect([trace] { trace->write("OnRefreshTickets", {{"Ticket", Screen::State().Ticket}}); });
     io_Connections += Screen::OnWatchedAdsListeners.connect(
         [trace](const std::string& i_Placement, const std::function<void()>&, const std::function<void()>&) {
             trace->write("OnWatchedAdsListeners", {{"Placement", i_Placement}});

@@ -31,6 +31,7 @@
 #include "game/managers/CongratulationManager.h"
 #include "game/managers/HapticSpawnManager.h"
 #include "game/ui/CongratulationCoins.h"
+#include "game/ui/MenuScreenBaseV2.h"
 #include "game/ui/Items.h"
 #include "game/managers/HealthManager.h"
 #include "game/managers/MergeSoundPlayer.h"
@@ -42,7 +43,7 @@
 #include "game/ui/CanvasFade.h"
 #include "game/ui/NoTimesLeft.h"
 #include "game/ui/RewardEffectV4.h"
-#include "game/ui/inputs/ButtonInputBase.h"
+#include "game/frame/inputs/ButtonInputBase.h"
 
 namespace VN::Game::Level {
 
@@ -162,7 +163,9 @@ LevelObjects BuildLevel(engine::Scene& i_Scene) {
     VN::Game::UI::BuildDynamicCanvasScaler(canvas);
 
     InterfaceObjects ui = BuildInterface(canvasObject, gameManager);
-    congratulations->m_ScreenCongratulationCoins = ui.congratulationCoins;
+    congratulations->m_OpenCoinsScreen = [screen = ui.congratulationCoins](int i_Combo) {
+        if (auto* coins = screen.get()) coins->Open(i_Combo);
+    };
     ConnectCash(ui, congratulations);
 
     i_Scene.endLoad();

@@ -313,14 +313,15 @@ GameObject* formLayer(GameObject* i_Parent, const std::string& i_Name, Vec2 i_Bo
 }
 
 // The form the balance window opens at the target: the item, its checks, the account and e-mail
-// fields, then the client's wait, success and fail panels. Returns what opens it.
+// fields, then the client's wait, success and fail panels. Returns what opens it. The fields and
+// buttons stand far enough apart that each keeps a whole fingertip's touch area on a small phone.
 std::function<void()> buildCashOutForm(GameObject* i_Canvas) {
     GameObject* center = fullScreen(i_Canvas, "QxCenterCanvas");
     auto* canvas = center->addComponent<QxNS::QxCenterCanvas>();
 
-    GameObject* form = formLayer(center, "QxPanel", {900, 1240}, k_Theme.cash);
+    GameObject* form = formLayer(center, "QxPanel", {900, 1460}, k_Theme.cash);
     GameObject* box = form->find("Box");
-    GameObject* variant = uiObject(box, "CashOutFormItem", {0.5f, 0.5f}, {0, 0}, {900, 1240});
+    GameObject* variant = uiObject(box, "CashOutFormItem", {0.5f, 0.5f}, {0, 0}, {900, 1460});
     auto* item = variant->addComponent<VN::Game::UI::CashOutFormItem>();
     item->m_Texts.push_back({uiText(box, "Title", {0, 530}, 68.f, k_Theme.text, "", 760.f), "CenterCanvas_QxPanel_Title"});
     cashNote(box, "Note", {-250, 400}, 170.f);
@@ -349,15 +350,15 @@ std::function<void()> buildCashOutForm(GameObject* i_Canvas) {
     uiText(blocked, "Text", {0, 0}, 32.f, Color::rgb(0xFF8A8A), "Meet every check above to cash out", 800.f);
     item->m_Blocked = blocked;
     item->m_Hint = hint;
-    canvas->accountInput = formField(box, "QxCenterCanvas.AccountInput", {0, -212}, "CenterCanvas_QxPanel_Account_Placeholder", item);
-    canvas->emailInput = formField(box, "QxCenterCanvas.EmailInput", {0, -332}, "CenterCanvas_QxPanel_Email_Placeholder", item);
-    GameObject* submit = button(box, "QxCenterCanvas.SubmitInfo", {0, -450}, {520, 120}, k_Theme.cash, "", 58.f);
+    canvas->accountInput = formField(box, "QxCenterCanvas.AccountInput", {0, -200}, "CenterCanvas_QxPanel_Account_Placeholder", item);
+    canvas->emailInput = formField(box, "QxCenterCanvas.EmailInput", {0, -336}, "CenterCanvas_QxPanel_Email_Placeholder", item);
+    GameObject* submit = button(box, "QxCenterCanvas.SubmitInfo", {0, -478}, {520, 120}, k_Theme.cash, "", 58.f);
     item->m_Texts.push_back({uiText(submit, "Label", {0, 0}, 58.f, k_Theme.text, "", 480.f), "CenterCanvas_QxPanel_SubmitButton"});
     item->m_Submit = submit->getComponent<engine::Button>();
     onClick(submit, [canvas, item] {
         if (item->AllPassed()) canvas->SubmitInfo();
     });
-    GameObject* close = button(box, "QxCenterCanvas.CloseCenter", {0, -566}, {300, 84}, k_Theme.neutral, "CLOSE", 42.f);
+    GameObject* close = button(box, "QxCenterCanvas.CloseCenter", {0, -618}, {300, 110}, k_Theme.neutral, "CLOSE", 42.f);
     onClick(close, [canvas] { canvas->CloseCenter(); });
     canvas->qxPanel = form;
 
@@ -472,7 +473,17 @@ CashInterfaceObjects BuildCashInterface(GameObject* i_Top, GameObject* i_Game, G
 }
 
 void ConnectCash(const InterfaceObjects& i_Interface, VN::Game::Managers::CongratulationManager* i_Rewards) {
-    i_Rewards->m_ScreenCongratulationPayPal = i_Interface.congratulationPayPal;
+    i_Rewards->m_OpenCashScreen = [screen = i_Interface.congratulationPayPal](VN::Game::Managers::CashOffer i_Offer, bool i_IsGift, bool i_DefaultDelay) {
+        auto* cash = screen.get();
+        if (!cash) return false;
+        cash->ShowGift(i_IsGift);
+        if (i_DefaultDelay)
+            cash->SetDelayToDefault();
+        else
+            cash->ClearDelayToOpen();
+        cash->Open(std::move(i_Offer));
+        return true;
+    };
     if (auto* fly = i_Interface.flyGift.get()) fly->m_CongratulationManager = i_Rewards;
     VN::Game::UI::CoinEarn::CoinEarnIcon::s_AddCash = [](int i_Cents) { VarnokSDKSlim::Tamro::PPWrapper::AddCash(i_Cents); };
 }

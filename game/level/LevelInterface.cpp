@@ -31,7 +31,7 @@
 #include "game/ui/NoTimesLeft.h"
 #include "game/ui/Revive.h"
 #include "game/ui/RewardEffectV4.h"
-#include "game/ui/inputs/ButtonInputBase.h"
+#include "game/frame/inputs/ButtonInputBase.h"
 #include "game/level/MetaInterface.h"
 #include "game/meta/claw/GochaMachineBuilder.h"
 
@@ -461,7 +461,12 @@ InterfaceObjects BuildInterface(GameObject* i_Canvas, VarnokSDKSlim::GameManager
     fadeImage->raycastTarget = true;
     auto* fade = fadeObject->addComponent<VN::Game::UI::CanvasFade>();
     fade->m_Image = fadeImage;
-    i_GameManager->m_CanvasFade = fade;
+    i_GameManager->m_CoverScreen = [cover = engine::Ref<VN::Game::UI::CanvasFade>(fade)](std::function<void()> i_Covered) {
+        auto* f = cover.get();
+        if (!f) return false;
+        f->Fade(1, std::move(i_Covered));
+        return true;
+    };
     // Adverts cover everything, the fade included.
     VN::Game::UI::BuildAdOverlay(i_Canvas);
     return out;

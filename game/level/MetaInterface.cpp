@@ -20,6 +20,7 @@
 #include "game/frame/RateUsPopUp.h"
 #include "game/managers/CongratulationManager.h"
 #include "game/managers/TasksManager.h"
+#include "game/objects/Field.h"
 #include "game/ui/ClaimPanel.h"
 #include "game/ui/CoinEarnIcon.h"
 #include "game/ui/DailySignin.h"
@@ -137,9 +138,6 @@ VN::Game::UI::TaskRowGraphic* taskGraphic(GameObject* i_Row, VN::Game::UI::TaskR
     return graphic;
 }
 
-engine::Ref<RectTransform> s_TaskCoinTarget;
-engine::Ref<RectTransform> s_TaskCashTarget;
-
 // Cash icons are the coin icons in green, crediting the cash balance.
 VN::Game::UI::CoinEarn::CoinEarnIcon* cashIcon(GameObject* i_Parent) {
     auto* icon = VN::Game::UI::BuildCoinEarnIcon(i_Parent);
@@ -150,16 +148,17 @@ VN::Game::UI::CoinEarn::CoinEarnIcon* cashIcon(GameObject* i_Parent) {
     return icon;
 }
 
-VN::Game::UI::TaskRow* buildTaskRow(GameObject* i_Parent) {
+// A task row whose claims fly coins and cash into the given targets.
+VN::Game::UI::TaskRow* buildTaskRow(GameObject* i_Parent, const engine::Ref<RectTransform>& i_CoinTarget, const engine::Ref<RectTransform>& i_CashTarget) {
     using T = VN::Game::UI::TaskRowGraphic::eTypeGraphic;
     GameObject* g = uiObject(i_Parent, "TaskRow", {0.5f, 1.f}, {0, 0}, k_TaskRowSize);
     auto* row = g->addComponent<VN::Game::UI::TaskRow>();
     row->Self = g->getComponent<RectTransform>();
     for (T t : {T::Done, T::CompletedCoins, T::CompletedPayPal, T::ProgressCoins, T::ProgressPayPal}) row->m_Graphics.push_back(taskGraphic(g, t, row));
-    auto* coins = VN::Game::UI::BuildClaimPanel(g, s_TaskCoinTarget);
+    auto* coins = VN::Game::UI::BuildClaimPanel(g, i_CoinTarget);
     coins->gameObject().getComponent<RectTransform>()->setAnchoredPosition({300, 0});
     row->m_CoinsClaim = coins;
-    auto* cash = VN::Game::UI::BuildClaimPanel(g, s_TaskCashTarget);
+    auto* cash = VN::Game::UI::BuildClaimPanel(g, i_CashTarget);
     cash->gameObject().getComponent<RectTransform>()->setAnchoredPosition({300, 0});
     cash->m_CoinEarnTemplate = cashIcon;
     row->m_PayPalClaim = cash;
@@ -177,11 +176,9 @@ void buildTasks(GameObject* i_Hud, GameObject* i_Popups, engine::Ref<RectTransfo
     uiText(box, "Subtitle", {0, 515}, 34.f, k_Theme.label, "Reach a goal, then watch a video to claim it", 820.f)->bold = false;
     auto* content = box->addComponent<VN::Game::UI::TaskContent>();
     content->m_Root = viewport(box, {0, -50}, {860, 1060});
-    s_TaskCoinTarget = i_CoinTarget;
-    s_TaskCashTarget = i_CoinTarget;
     content->m_ClaimCoinsTarget = i_CoinTarget;
     content->m_ClaimPayPalTarget = i_CoinTarget;
-    content->m_TemplatesData.TaskRow = buildTaskRow;
+    content->m_TemplatesData.TaskRow = [i_CoinTarget](GameObject* i_Parent) { return buildTaskRow(i_Parent, i_CoinTarget, i_CoinTarget); };
     // The list's scroll leaves 30 units above the row it brings up: nothing of the row before.
     content->m_RowSpacing = 30;
     engine::Button* close = button(box, "ScreenTasks.Close", {400, 630}, {96, 96}, k_Theme.neutral, "X", 56.f);
@@ -216,22 +213,28 @@ constexpr Vec2 k_SignRowSize{760, 140};
 
 VN::Game::UI::DailySignRowGraphic* signGraphic(GameObject* i_Row, VN::Game::UI::DailySignRow::eType i_Type, VN::Game::UI::DailySignRow* i_Owner) {
     using T = VN::Game::UI::DailySignRow::eType;
-    GameObject* g = uiObject(i_Row, i_Type == T::Claimed ? "Claimed" : (i_Type == T::Current ? "Current" : "Next"), {0.5f, 0.5f}, {0, 0}, k_SignRowSize);
-    const Color back = i_Type == T::Claimed ? k_Theme.rowDone : (i_Type == T::Current ? k_Theme.rowCurrent : k_Theme.row);
+    const bool past = i_Type == T::Claimed || i_Type == T::Missed;
+    GameObject* g = uiObject(i_Row, VN::Game::UI::DailySignRow::TypeName(i_Type), {0.5f, 0.5f}, {0, 0}, k_SignRowSize);
+    const Color back = past ? k_Theme.rowDone : (i_Type == T::Current ? k_Theme.rowCurrent : k_Theme.row);
     panel(g, k_SignRowSize, back, 32.f, eShadow::Soft)->outline = {i_Type == T::Current ? Color::rgb(0xFFD23F) : Color::rgb(0xFFFFFF, 0.18f), i_Type == T::Current ? 6.f : 3.f};
     auto* graphic = g->addComponent<VN::Game::UI::DailySignRowGraphic>();
-    // A calendar leaf with the day's number.
+    // A calendar leaf with the day's number; a missed day's leaf is greyed.
     GameObject* leaf = uiObject(g, "Calendar", {0.5f, 0.5f}, {-300, 0}, {104, 104});
-    panel(leaf, {104, 104}, Color::white(), 20.f, eShadow::Soft);
-    uiObject(leaf, "Top", {0.5f, 0.5f}, {0, 38}, {104, 28})->addComponent<Sprite>(eShape::RoundedRect, Vec2{104, 28}, k_Theme.badge, 12.f);
+    panel(leaf, {104, 104}, i_Type == T::Missed ? Color::rgb(0xA9ADC8) : Color::white(), 20.f, eShadow::Soft);
+    uiObject(leaf, "Top", {0.5f, 0.5f}, {0, 38}, {104, 28})
+        ->addComponent<Sprite>(eShape::RoundedRect, Vec2{104, 28}, i_Type == T::Missed ? k_Theme.off : k_Theme.badge, 12.f);
     graphic->m_DayCalendar = uiText(leaf, "DayCalendar", {0, -12}, 56.f, Color::rgb(0x2E3378), "", 110);
-    graphic->m_Day = leftText(g, "Day", {-220, 20}, 46.f, i_Type == T::Claimed ? k_Theme.label : k_Theme.text, 300);
-    const char* state = i_Type == T::Claimed ? "Collected" : (i_Type == T::Current ? "Today's cash bonus" : "Come back tomorrow");
+    graphic->m_Day = leftText(g, "Day", {-220, 20}, 46.f, past ? k_Theme.label : k_Theme.text, 300);
+    const char* state = i_Type == T::Claimed   ? "Collected"
+                        : i_Type == T::Missed  ? "Not collected"
+                        : i_Type == T::Current ? "Today's cash bonus"
+                                               : "Come back tomorrow";
     leftText(g, "State", {-220, -30}, 32.f, k_Theme.label, 320)->setText(state);
-    if (i_Type == T::Claimed) {
-        GameObject* mark = uiObject(g, "DoneMark", {0.5f, 0.5f}, {270, 0}, {160, 76});
-        mark->addComponent<Sprite>(eShape::RoundedRect, Vec2{160, 76}, k_Theme.done, 38.f);
-        uiText(mark, "Text", {0, 0}, 34.f, k_Theme.text, "DONE", 160);
+    if (past) {
+        const bool claimed = i_Type == T::Claimed;
+        GameObject* mark = uiObject(g, claimed ? "DoneMark" : "MissedMark", {0.5f, 0.5f}, {270, 0}, {160, 76});
+        mark->addComponent<Sprite>(eShape::RoundedRect, Vec2{160, 76}, claimed ? k_Theme.done : k_Theme.off, 38.f);
+        uiText(mark, "Text", {0, 0}, 34.f, claimed ? k_Theme.text : Color::rgb(0xD5D8EE), claimed ? "DONE" : "MISSED", 160);
     } else if (i_Type == T::Current) {
         engine::Button* claim = button(g, "DailySignRow.DownClaim", {270, 0}, {200, 100}, k_Theme.claim, "", 40.f);
         videoMark(&claim->gameObject(), {-62, 0}, 36);
@@ -252,6 +255,7 @@ VN::Game::UI::DailySignRow* buildSignRow(GameObject* i_Parent) {
     row->m_Claimed = signGraphic(g, T::Claimed, row);
     row->m_Current = signGraphic(g, T::Current, row);
     row->m_Next = signGraphic(g, T::Next, row);
+    row->m_Missed = signGraphic(g, T::Missed, row);
     return row;
 }
 
@@ -271,6 +275,12 @@ void buildDailySignin(GameObject* i_Popups) {
     content->m_TemplatesData.DailySignRow = buildSignRow;
     content->m_RowSpacing = 30;
     if (auto* rewards = VN::Game::Managers::CongratulationManager::Instance()) content->m_CongratulationManager = rewards;
+    // The close leaves the day due: the calendar comes back at the next start.
+    engine::Button* close = button(box, "DailySignContent.Close", {370, 540}, {96, 96}, k_Theme.neutral, "X", 56.f);
+    engine::Ref<VN::Game::UI::DailySignContent> contentRef(content);
+    close->onClick.connectForever([contentRef] {
+        if (auto* c = contentRef.get()) c->Close();
+    });
 }
 
 // --------------------------------------------------------------------------------- rate-us
@@ -348,7 +358,10 @@ void buildCrossPromo(GameObject* i_Canvas) {
     GameObject* host = fullScreen(i_Canvas, "CrossPromoVid");
     // Rests at the bottom centre; slides in from the left.
     GameObject* slide = uiObject(host, "Panel", {0.f, 0.f}, {540, 200}, {1000, 290});
-    panel(slide, {1000, 290}, Color::rgb(0x1E2257, 0.96f), 40.f, eShadow::Soft)->outline = {Color::rgb(0xFFD23F, 0.9f), 5.f};
+    auto* backing = panel(slide, {1000, 290}, Color::rgb(0x1E2257, 0.96f), 40.f, eShadow::Soft);
+    backing->outline = {Color::rgb(0xFFD23F, 0.9f), 5.f};
+    // It lies over the booster row: a press on the panel stays on the panel.
+    backing->raycastTarget = true;
     GameObject* videoObject = uiObject(slide, "CrossPromoVid.Video", {0.5f, 0.5f}, {-290, 0}, {384, 216});
     videoObject->addComponent<Sprite>(eShape::RoundedRect, Vec2{384, 216}, Color::rgb(0x000000), 12.f);
     GameObject* screenObject = uiObject(videoObject, "Screen", {0.5f, 0.5f}, {0, 0}, {384, 216});
@@ -380,7 +393,11 @@ void buildCrossPromo(GameObject* i_Canvas) {
 }  // namespace
 
 void BuildMetaInterface(GameObject* i_Canvas, GameObject* i_Hud, GameObject* i_Popups, engine::Ref<RectTransform> i_CoinTarget) {
-    i_Canvas->scene().createObject("ModalQueue")->addComponent<VarnokSDKSlim::ModalQueue>();
+    auto* prompts = i_Canvas->scene().createObject("ModalQueue")->addComponent<VarnokSDKSlim::ModalQueue>();
+    prompts->m_IsBoardBusy = [] {
+        auto* field = engine::Scene::current().findObjectOfType<VN::Game::Objects::Field>();
+        return field && !field->IsInputWorks();
+    };
     i_Canvas->scene().createObject("TasksManager")->addComponent<VN::Game::Managers::TasksManager>();
     buildTasks(i_Hud, i_Popups, i_CoinTarget);
     buildDailySignin(i_Popups);

@@ -10,7 +10,10 @@ namespace VN::Game::Level {
 
 void Trace::connectMeta() {
     using VN::Game::Managers::TasksManager;
-    m_Connections += VN::Game::UI::ScreenDailySignin::SignInDayListeners.connect([this](int d) { write("SignInDay", {{"Day", d}}); });
+    m_Connections += VN::Game::UI::ScreenDailySignin::SignInDayListeners.connect(
+        [this](int d, bool c) { write("SignInDay", {{"Day", d}, {"Collected", c}}); });
+    m_Connections += VN::Game::UI::ScreenDailySignin::SignInCalendarListeners.connect(
+        [this](const std::vector<std::string>& i_Rows) { write("SignInCalendar", {{"Rows", i_Rows}}); });
     m_Connections += TasksManager::TaskProgressListeners.connect([this](int i, int n) { write("TaskProgress", {{"Task", i}, {"Progress", n}}); });
     m_Connections += TasksManager::TaskClaimedListeners.connect(
         [this](int i, const std::string& r, int a) { write("TaskClaimed", {{"Task", i}, {"Reward", r}, {"Amount", a}}); });

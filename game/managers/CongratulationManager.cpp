@@ -5,9 +5,6 @@
 #include "game/frame/KeptOffer.h"
 #include "game/frame/StorageManager.h"
 #include "game/objects/Field.h"
-#include "game/ui/CongratulationCoins.h"
-#include "game/ui/CongratulationPayPal.h"
-#include "game/ui/MenuScreenBaseV2.h"
 
 namespace VN::Game::Managers {
 
@@ -44,15 +41,9 @@ void CongratulationManager::fieldMergeFinishedCallback(int i_Combo, bool, int i_
     if (cashReady(entry)) {
         m_LastPayPal = -1;
         lookUp(entry);
-        if (m_LastPayPal > 0)
-            if (auto* cash = m_ScreenCongratulationPayPal.get()) {
-                cash->ShowGift(false);
-                cash->SetDelayToDefault();
-                cash->Open({m_LastPayPal, m_IsPPFree, m_LastEntry, {}, {}});
-                return;
-            }
+        if (m_LastPayPal > 0 && m_OpenCashScreen && m_OpenCashScreen({m_LastPayPal, m_IsPPFree, m_LastEntry, {}, {}}, false, true)) return;
     }
-    if (auto* coins = m_ScreenCongratulationCoins.get()) coins->Open(i_Combo);
+    if (m_OpenCoinsScreen) m_OpenCoinsScreen(i_Combo);
 }
 
 bool CongratulationManager::showReward(bool i_IsGift, PPEntries i_PPEntries, std::function<void()> i_PaidMark, std::function<void()> i_DeclinedMark,
@@ -66,12 +57,7 @@ bool CongratulationManager::showReward(bool i_IsGift, PPEntries i_PPEntries, std
     } else if (!lookUp(i_PPEntries) || m_LastPayPal <= 0) {
         return false;
     }
-    auto* cash = m_ScreenCongratulationPayPal.get();
-    if (!cash) return false;
-    cash->ShowGift(i_IsGift);
-    cash->ClearDelayToOpen();
-    cash->Open({m_LastPayPal, m_IsPPFree, m_LastEntry, std::move(i_PaidMark), std::move(i_DeclinedMark)});
-    return true;
+    return m_OpenCashScreen && m_OpenCashScreen({m_LastPayPal, m_IsPPFree, m_LastEntry, std::move(i_PaidMark), std::move(i_DeclinedMark)}, i_IsGift, false);
 }
 
 void CongratulationManager::ShowPPWinProgression() {

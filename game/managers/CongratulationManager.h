@@ -8,12 +8,18 @@
 #include "game/frame/Singleton.h"
 #include "game/frame/cash/PPWrapper.h"
 
-namespace VN::Game::UI {
-class ScreenCongratulationCoins;
-class ScreenCongratulationPayPal;
-}  // namespace VN::Game::UI
-
 namespace VN::Game::Managers {
+
+// What the cash screen offers: the amount in cents, whether it is free (else behind a video), the
+// reward moment, and what is written with the payment (inside its store transaction) or when
+// the player declines.
+struct CashOffer {
+    int Amount = 0;
+    bool IsFree = false;
+    VarnokSDKSlim::Tamro::PPEntries Entry = VarnokSDKSlim::Tamro::PPEntries::PassLevel;
+    std::function<void()> PaidMark;
+    std::function<void()> DeclinedMark;
+};
 
 class CongratulationManager : public VarnokSDKSlim::Singleton<CongratulationManager> {
 public:
@@ -21,9 +27,12 @@ public:
     // when granted, or the amount (0 or less) and why it was refused.
     static inline engine::Event<std::string, int, bool, std::string> CashOfferListeners;
 
-    engine::Ref<VN::Game::UI::ScreenCongratulationCoins> m_ScreenCongratulationCoins;
-    // The cash screen comes with the cash feature; without it the coins screen stands alone.
-    engine::Ref<VN::Game::UI::ScreenCongratulationPayPal> m_ScreenCongratulationPayPal;
+    // The reward screens, connected by the level. The cash screen comes with the cash feature
+    // (without it the coins screen stands alone): it opens with the offer, with the gift headline
+    // or the combo one, after its configured delay or at once, and answers false when it is not
+    // there. The coins screen opens with the combo.
+    std::function<bool(CashOffer i_Offer, bool i_IsGift, bool i_DefaultDelay)> m_OpenCashScreen;
+    std::function<void(int i_Combo)> m_OpenCoinsScreen;
 
     void fieldMergeFinishedCallback(int i_Combo, bool i_IsItem, int i_MaxMergeCount, int i_OldMaxIndex, int i_NewMaxIndex);
     // Opens the cash screen for an offer at i_PPEntries. i_PaidMark runs inside the payment's store

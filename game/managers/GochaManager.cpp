@@ -11,7 +11,7 @@ namespace VN::Game::Meta::Gocha {
 namespace {
 const VarnokSDKSlim::GochaData& gocha() { return VarnokSDKSlim::GameConfig::Instance()->GochaData; }
 VarnokSDKSlim::StorageManager& storage() { return *VarnokSDKSlim::StorageManager::Instance(); }
-using Screen = ScreenGochaMachine;
+using Screen = IScreenGochaMachine;
 }  // namespace
 
 void GochaManager::OnAwakeEvent() {
@@ -47,7 +47,7 @@ void GochaManager::onSecondChance() {
 }
 
 void GochaManager::attempRestart() {
-    auto* screen = m_ScreenGochaMachine.get();
+    auto* screen = machineScreen();
     if (!screen) return;
     if (storage().TicketStashCount() <= 0)
         screen->ShowTicketOffer();
@@ -85,7 +85,7 @@ void GochaManager::onCatchSuccess() {
     // A catch with no video at hand still pays: the ticket was spent and the egg is out. The
     // prize is then taken without a video (COLLECT); cash that needs a video is not drawn.
     const bool videoLoaded = VN::Game::Managers::AdsHelperManager::Instance()->IsRewardVideoLoaded();
-    auto* screen = m_ScreenGochaMachine.get();
+    auto* screen = machineScreen();
     if (!screen) return;
     const auto& rewards = gocha().Rewards;
     const float r = engine::Random::value();
@@ -93,7 +93,7 @@ void GochaManager::onCatchSuccess() {
         if (amount > 0 && (videoLoaded || isFree) && PPWrapper::IsWork() && m_PPCounter < rewards.Paypal.MaxCountPerSession &&
             rewards.Paypal.IsWork) {
             ++m_PPCounter;
-            Screen::LastPaypal = amount;
+            Screen::State().LastPaypal = amount;
             screen->ShowReward(RewardType::Paypal, isFree);
             return;
         }
@@ -103,7 +103,7 @@ void GochaManager::onCatchSuccess() {
             return;
         }
     }
-    Screen::BonusTicket = rewards.Ticket.TicketPerWin;
+    Screen::State().BonusTicket = rewards.Ticket.TicketPerWin;
     screen->ShowReward(RewardType::Ticket, !videoLoaded);
 }
 

@@ -4,16 +4,18 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "game/frame/Singleton.h"
-#include "game/meta/claw/ScreenGochaMachine.h"
+#include "game/managers/GochaMachineScreen.h"
 
 namespace VN::Game::Meta::Gocha {
 
 class GochaManager : public VarnokSDKSlim::Singleton<GochaManager> {
 public:
-    using RewardType = ScreenGochaMachine::RewardType;
-    engine::Ref<ScreenGochaMachine> m_ScreenGochaMachine;
+    using RewardType = IScreenGochaMachine::RewardType;
+    // The machine's screen (a ScreenGochaMachine), set by the machine's builder.
+    engine::Ref<engine::Component> m_ScreenGochaMachine;
     int m_PPCounter = 0;
     int m_SkinCounter = 0;
 
@@ -27,6 +29,7 @@ protected:
     void onDestroy() override;
 
 private:
+    IScreenGochaMachine* machineScreen() const { return dynamic_cast<IScreenGochaMachine*>(m_ScreenGochaMachine.get()); }
     void onOpen();
     void onPlayStart();
     void attempRestart();

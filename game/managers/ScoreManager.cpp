@@ -28,14 +28,4 @@ void ScoreManager::AddScore(int i_Add) {
     ScoreUpdatedListeners.raise(storage->CurrentScore(), i_Add);
 }
 
-CoinManager& CoinManager::Instance() { return engine::Scene::current().ownedService<CoinManager>(); }
-
-int CoinManager::CoinCount() const { return StorageManager::Instance()->CoinCount(); }
-void CoinManager::SetCoinCount(int i_Value) { StorageManager::Instance()->SetCoinCount(i_Value); }
-
-void CoinManager::AddCoin(int i_Value) {
-    SetCoinCount(engine::saturatingAdd(CoinCount(), i_Value));
-    CoinPickUpListeners.raise(CoinCount(), i_Value);
-}
-
 }  // namespace VN::Game::Managers

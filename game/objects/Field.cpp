@@ -8,8 +8,7 @@
 #include "game/frame/GameConfig.h"
 #include "game/frame/GameManager.h"
 #include "game/objects/Cell.h"
-#include "game/ui/Items.h"
-#include "game/ui/inputs/ButtonInputBase.h"
+#include "game/frame/inputs/ButtonInputBase.h"
 #include "game/frame/StorageManager.h"
 
 namespace VN::Game::Objects {
@@ -351,13 +350,12 @@ Routine Field::startHelpAnimationSequence(float i_Delay) {
     if (!candidates.empty()) candidates[static_cast<size_t>(engine::Random::range(0, static_cast<int>(candidates.size())))]->StartHelpAnimation();
 }
 
-void Field::itemIconDownCallback(VN::Game::UI::ItemIcon* i_ItemIcon) {
-    if (!i_ItemIcon) return;
-    if (i_ItemIcon->IsActive()) {
+void Field::itemIconDownCallback(VN::Game::Data::eItem i_Item, bool i_IsActive) {
+    if (i_IsActive) {
         stopHelpAnimation();
-        m_State = ItemToState(i_ItemIcon->Item());
+        m_State = ItemToState(i_Item);
         const int max = MaxCellIndex();
-        for (Cell* c : presentCells()) c->ActivateItemGraphic(i_ItemIcon->Item(), max);
+        for (Cell* c : presentCells()) c->ActivateItemGraphic(i_Item, max);
     } else {
         startHelpAnimation();
         m_State = eState::Idle;
@@ -394,7 +392,6 @@ void Field::onEnable() {
     m_Connections += VN::Game::UI::Inputs::ButtonInputBase::ClickListeners.connect([this] { clickCallback(); });
     m_Connections += VarnokSDKSlim::GameManagerV1::GameManagerBase::OnGameReset.connect([this] { gameResetCallback(); });
     m_Connections += VarnokSDKSlim::GameManager::StartFailAnimationListeners.connect([this] { startFailAnimationCallback(); });
-    m_Connections += VN::Game::UI::ItemIcon::DownListeners.connect([this](VN::Game::UI::ItemIcon* i) { itemIconDownCallback(i); });
 }
 
 }  // namespace VN::Game::Objects

@@ -15,10 +15,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "game/data/Items.h"
-
-namespace VN::Game::UI {
-class ItemIcon;
-}
+#include "game/frame/LevelFlowEvents.h"
 
 namespace VN::Game::Objects {
 
@@ -46,13 +43,13 @@ public:
     };
 
     static inline engine::Event<> ItemActivatedListeners;
-    static inline engine::Event<> FailAnimationCompletedListeners;
+    static inline engine::Event<>& FailAnimationCompletedListeners = VarnokSDKSlim::LevelFlowEvents::FailAnimationCompleted;
     static inline engine::Event<Field*, int> InitListeners;
     static inline engine::Event<int> NewMaxCellIndexListeners;
     static inline engine::Event<> MergeStepCompletedListeners;
     static inline engine::Event<int> ComboUpdatedListeners;
     // (combo, isItem, maxMergeCount, oldMaxIndex, newMaxIndex)
-    static inline engine::Event<int, bool, int, int, int> MergeFinishedListeners;
+    static inline engine::Event<int, bool, int, int, int>& MergeFinishedListeners = VarnokSDKSlim::LevelFlowEvents::MergeFinished;
 
     static constexpr int k_FieldSize = 5;
 
@@ -104,7 +101,8 @@ public:
     void startHelpAnimation();
     void stopHelpAnimation();
     engine::Routine startHelpAnimationSequence(float i_Delay);
-    void itemIconDownCallback(VN::Game::UI::ItemIcon* i_ItemIcon);
+    // A booster icon was pressed: arms its booster when it is now active, else disarms.
+    void itemIconDownCallback(VN::Game::Data::eItem i_Item, bool i_IsActive);
 
 private:
     std::vector<Cell*> cellsAt(const std::vector<CellPosition>& i_Positions) const;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "game/frame/cash/PPWrapper.h"
+#include "game/managers/CongratulationManager.h"
 #include "game/ui/MenuScreenBaseV2.h"
 
 namespace VN::Game::UI {
@@ -31,16 +32,7 @@ public:
     float m_DelayToOpenDefault = 0;
     std::vector<MenuObjectData> m_MenuObjectDatas;
 
-    // What the screen offers: the amount in cents, whether it is free (else behind a video), the
-    // reward moment, and what is written with the payment (inside its store transaction) or when
-    // the player declines.
-    struct Offer {
-        int Amount = 0;
-        bool IsFree = false;
-        VarnokSDKSlim::Tamro::PPEntries Entry = VarnokSDKSlim::Tamro::PPEntries::PassLevel;
-        std::function<void()> PaidMark;
-        std::function<void()> DeclinedMark;
-    };
+    using Offer = VN::Game::Managers::CashOffer;
     // Opens with the offer.
     using MenuScreenBaseV2::Open;
     void Open(Offer i_Offer) {

@@ -70,15 +70,21 @@ bool ScreenDailySignin::DayDue() {
     return *since / k_SecondsPerDay >= 1;
 }
 
-void ScreenDailySignin::UseDay() {
+int ScreenDailySignin::RowOfDay(int i_Day) { return std::clamp(i_Day, 1, SignInDayCount()); }
+
+void ScreenDailySignin::UseDay(bool i_Collected) {
     if (!DayDue()) return;
     auto* storage = StorageManager::Instance();
+    const int day = engine::saturatingAdd(storage->SignInDay(), 1);
     {
         VarnokSDKSlim::StoreTransaction transaction;
         storage->SetDateSignInV5(PackedDateTime::NowText());
-        storage->SetSignInDay(engine::saturatingAdd(storage->SignInDay(), 1));
+        storage->SetSignInDay(day);
+        const int bit = 1 << (RowOfDay(day) - 1);
+        const int rows = storage->SignInCollectedRows();
+        storage->SetSignInCollectedRows(i_Collected ? (rows | bit) : (rows & ~bit));
     }
-    SignInDayListeners.raise(storage->SignInDay());
+    SignInDayListeners.raise(storage->SignInDay(), i_Collected);
 }
 
 void ScreenDailySignin::updateCheck() {
@@ -124,11 +130,21 @@ void DailySignRowGraphic::SetDayCalendar(const std::string& i_Text) {
 
 // ------------------------------------------------------------------------------ DailySignRow
 
+const char* DailySignRow::TypeName(eType i_Type) {
+    switch (i_Type) {
+        case eType::Claimed: return "Claimed";
+        case eType::Current: return "Current";
+        case eType::Next: return "Next";
+        case eType::Missed: return "Missed";
+    }
+    return "Next";
+}
+
 void DailySignRow::Init(eType i_Type, int i_Day, DownClaimEvent i_DownClaim) {
     m_DownClaim = std::move(i_DownClaim);
     m_Type = i_Type;
     const std::pair<DailySignRowGraphic*, eType> looks[] = {
-        {m_Claimed.get(), eType::Claimed}, {m_Current.get(), eType::Current}, {m_Next.get(), eType::Next}};
+        {m_Claimed.get(), eType::Claimed}, {m_Current.get(), eType::Current}, {m_Next.get(), eType::Next}, {m_Missed.get(), eType::Missed}};
     for (auto [graphic, type] : looks) {
         if (!graphic) continue;
         graphic->gameObject().setActive(type == i_Type);
@@ -144,24 +160,31 @@ void DailySignRow::DownClaim() {
 // -------------------------------------------------------------------------- DailySignContent
 
 void DailySignContent::onEnable() {
-    m_Claimed = false;
+    m_Chosen = false;
     auto* root = m_Root.get();
     if (!root || !m_TemplatesData.DailySignRow) return;
     const auto& children = root->transform().children();
     for (auto* child : std::vector<engine::GameObject*>(children.begin(), children.end())) engine::destroy(child);
     auto* storage = StorageManager::Instance();
     const int count = ScreenDailySignin::SignInDayCount();
-    // The day due is shown as the current one until it is claimed.
+    // The day due is shown as the current one until it is claimed; with none due the last day
+    // used shows as past, without a claim.
+    const bool due = ScreenDailySignin::DayDue();
     const int reached = storage ? storage->SignInDay() : 0;
-    const int a = std::min(ScreenDailySignin::DayDue() ? engine::saturatingAdd(reached, 1) : reached, count);
+    const int a = std::min(due ? engine::saturatingAdd(reached, 1) : reached, count);
     const int b = std::max(1, a - 1);
+    const int collected = storage ? storage->SignInCollectedRows() : 0;
     engine::Ref<engine::RectTransform> rowB;
     float y = 0;
     engine::Ref<DailySignContent> self(this);
+    std::vector<std::string> looks;
     for (int d = 1; d <= count; ++d) {
         DailySignRow* row = m_TemplatesData.DailySignRow(&root->gameObject());
         if (!row) continue;
-        const auto type = d < a ? DailySignRow::eType::Claimed : (d == a ? DailySignRow::eType::Current : DailySignRow::eType::Next);
+        using T = DailySignRow::eType;
+        const T past = (collected >> (d - 1)) & 1 ? T::Claimed : T::Missed;
+        const T type = d < a ? past : (d == a ? (due ? T::Current : past) : T::Next);
+        looks.emplace_back(DailySignRow::TypeName(type));
         row->Init(type, d, [self] {
             if (auto* me = self.get()) me->downClaim();
         });
@@ -173,6 +196,7 @@ void DailySignContent::onEnable() {
         if (d == b) rowB = row->Self;
     }
     root->setAnchoredPosition({0, 0});
+    ScreenDailySignin::SignInCalendarListeners.raise(looks);
     m_ScrolledDay = 0;
     if (rowB) {
         m_ScrolledDay = b;
@@ -190,16 +214,25 @@ engine::Routine DailySignContent::scrollTo(engine::Ref<engine::RectTransform> i_
 }
 
 void DailySignContent::downClaim() {
-    if (m_Claimed) return;
-    m_Claimed = true;
+    // A claim only while a day is due: the calendar may stay up past the moment another copy of
+    // the game used it.
+    if (m_Chosen || !ScreenDailySignin::DayDue()) return;
+    m_Chosen = true;
     if (auto* screen = m_ScreenDailySignin.get()) screen->CloseTryAnim();
     auto* congratulations = m_CongratulationManager.get();
     if (!congratulations) congratulations = VN::Game::Managers::CongratulationManager::Instance();
-    // The day goes with the reward's payment, or with its decline; without an offer at all it
-    // is used now.
-    const bool offered = congratulations && congratulations->showReward(false, VarnokSDKSlim::Tamro::PPEntries::DailyClaim, &ScreenDailySignin::UseDay,
-                                                                        &ScreenDailySignin::UseDay);
-    if (!offered) ScreenDailySignin::UseDay();
+    // The day goes with the reward's payment (collected), or with its decline; without an offer
+    // at all it is used now, with nothing collected.
+    const bool offered = congratulations && congratulations->showReward(
+                                                false, VarnokSDKSlim::Tamro::PPEntries::DailyClaim, [] { ScreenDailySignin::UseDay(true); },
+                                                [] { ScreenDailySignin::UseDay(false); });
+    if (!offered) ScreenDailySignin::UseDay(false);
+}
+
+void DailySignContent::Close() {
+    if (m_Chosen) return;
+    m_Chosen = true;
+    if (auto* screen = m_ScreenDailySignin.get()) screen->CloseTryAnim();
 }
 
 }  // namespace VN::Game::UI

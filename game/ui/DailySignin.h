@@ -3,9 +3,11 @@
 // the cash feature is active, the calendar screen with one row per day, and its claim, which
 // closes the calendar and offers the daily cash reward. The day is used when it is claimed (with
 // the reward's payment, or when the offer is declined or there is none), not when the calendar
-// shows, so a calendar closed or quit without a claim comes back.
+// shows, so a calendar closed or quit without a claim comes back. Each used day's row remembers
+// whether its cash was collected, and past rows show it.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -27,12 +29,18 @@ class ScreenDailySignin : public MenuScreenBaseV2 {
 public:
     static constexpr const char* k_UnSet = "UnSet";
     static constexpr float k_OpenRetrySeconds = 0.75f;
-    // Raised with the new day every time a day is used.
-    static inline engine::Event<int> SignInDayListeners;
+    // Raised with the new day and whether its cash was collected every time a day is used.
+    static inline engine::Event<int, bool> SignInDayListeners;
+    // Raised each time the calendar builds its rows, with each row's look in order.
+    static inline engine::Event<const std::vector<std::string>&> SignInCalendarListeners;
     // Whether a new day is due: never signed in, or at least 24 hours since the last day used.
     static bool DayDue();
-    // Uses the due day: SignInDay + 1 and DateSignInV5 = now. Nothing when no day is due.
-    static void UseDay();
+    // Uses the due day in one write: SignInDay + 1, DateSignInV5 = now, and its row marked
+    // collected or not. Nothing when no day is due. Called inside the payment's transaction
+    // when the day's cash is paid.
+    static void UseDay(bool i_Collected);
+    // The calendar row a sign-in day stands on: days past the last row stay on the last row.
+    static int RowOfDay(int i_Day);
 
     std::string ClassName() const override { return "ScreenDailySignin"; }
     // A calendar: its claim and its close guard themselves.
@@ -66,13 +74,16 @@ public:
 
 class DailySignRow : public engine::Component {
 public:
-    enum class eType { Claimed = 0, Current = 1, Next = 2 };
+    // Missed: a past day whose cash was not collected (declined, or none was offered).
+    enum class eType { Claimed = 0, Current = 1, Next = 2, Missed = 3 };
+    static const char* TypeName(eType i_Type);
     using DownClaimEvent = std::function<void()>;
 
     engine::Ref<engine::RectTransform> Self;
     engine::Ref<DailySignRowGraphic> m_Claimed;
     engine::Ref<DailySignRowGraphic> m_Current;
     engine::Ref<DailySignRowGraphic> m_Next;
+    engine::Ref<DailySignRowGraphic> m_Missed;
     DownClaimEvent m_DownClaim;
 
     void Init(eType i_Type, int i_Day, DownClaimEvent i_DownClaim);
@@ -98,14 +109,16 @@ public:
     int m_ScrolledDay = 0;
 
     void downClaim();
+    // The calendar's close: the day stays due and the calendar comes back at the next start.
+    void Close();
 
 protected:
     void onEnable() override;
 
 private:
     engine::Routine scrollTo(engine::Ref<engine::RectTransform> i_Row);
-    // One claim per opening of the calendar.
-    bool m_Claimed = false;
+    // One claim or close per opening of the calendar.
+    bool m_Chosen = false;
 };
 
 }  // namespace VN::Game::UI

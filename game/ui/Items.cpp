@@ -49,6 +49,8 @@ void ItemIcon::Down() {
         SetIsActive(!IsActive());
         if (IsActive()) lastActiveItem() = m_Item;
     }
+    // The board arms or disarms the booster before the other icons hear the press.
+    if (field->isActiveAndEnabled()) field->itemIconDownCallback(m_Item, IsActive());
     DownListeners.raise(this);
 }
 

@@ -32,7 +32,7 @@ public:
     engine::RoutineHandle m_OpenAnimSequence;
     engine::RoutineHandle m_CloseAnimSequence;
 
-    bool IsOpen() const { return m_Root && m_Root->activeSelf(); }
+    bool IsOpen() const override { return m_Root && m_Root->activeSelf(); }
     // Closes with the hide animations when they are enabled.
     void CloseTryAnim();
     void CheckNewEvent(eTypeEvent i_Event);

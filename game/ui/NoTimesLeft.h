@@ -4,12 +4,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/tween/Tween.h"
+#include "game/frame/LevelFlowEvents.h"
 
 namespace VN::Game::UI {
 
 class NoTimesLeft : public engine::Component {
 public:
-    static inline engine::Event<> AnimationCompletedListeners;
+    static inline engine::Event<>& AnimationCompletedListeners = VarnokSDKSlim::LevelFlowEvents::NoTimesLeftAnimationCompleted;
 
     // Seconds the banner stays fully shown between its entrance and its exit.
     float m_HoldTime = 0.9f;

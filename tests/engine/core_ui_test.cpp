@@ -304,6 +304,65 @@ TEST_F(PointerFixture, BlockerStopsClicksBelowUnlessItsGroupLetsThemThrough) {
     EXPECT_EQ(b.clicks, 1);
 }
 
+// A finger's room: small controls are pressed through 44 pixels around them, cut halfway where two
+// would meet, and their margin lies over a screen-wide tap surface below them but never over a
+// control's own picture nor through a panel's backing.
+TEST_F(PointerFixture, TouchAreasGrowSmallControlsAndSplitTheGapBetweenNeighbours) {
+    ButtonProbe& surface = button("surface", {0, 0}, {1080, 1920});
+    ButtonProbe& a = button("a", {0, 0}, {20, 20});
+    ButtonProbe& b = button("b", {40, 0}, {20, 20});
+    ButtonProbe& wide = button("wide", {0, 300}, {300, 100});
+    GameObject* panel = scene.createObject("panel", canvasObject);
+    panel->addComponent<Sprite>()->raycastTarget = true;
+    auto* panelRect = panel->addComponent<RectTransform>();
+    panelRect->setSizeDelta({400, 300});
+    panelRect->setAnchoredPosition({0, -400});
+    ButtonProbe& close = button("close", {180, 130}, {16, 16}, panel);
+    std::vector<ButtonProbe*> all = {&surface, &a, &b, &wide, &close};
+
+    struct Case {
+        Vec2 at;
+        float minimum;
+        ButtonProbe* expected;  // nullptr: nothing clicks
+    };
+    const Case cases[] = {
+        {{0, 0}, 44, &a},
+        {{-21, 0}, 44, &a},
+        {{0, 21}, 44, &a},
+        {{19, 0}, 44, &a},
+        {{21, 0}, 44, &b},
+        {{0, 23}, 44, &surface},
+        {{-21, 0}, 0, &surface},
+        {{0, 300}, 44, &wide},
+        {{0, 248}, 44, &surface},  // wide is tall enough already
+        {{180, -288}, 44, &close},
+        {{180, -288}, 0, nullptr},  // the panel's backing takes it
+        {{0, -400}, 44, nullptr},
+        {{500, -900}, 44, &surface},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << c.at.x << "," << c.at.y << " minimum " << c.minimum);
+        input.minimumTouchSize = c.minimum;
+        std::vector<int> before;
+        for (ButtonProbe* p : all) before.push_back(p->clicks);
+        tap(c.at);
+        for (size_t i = 0; i < all.size(); ++i)
+            EXPECT_EQ(all[i]->clicks - before[i], all[i] == c.expected ? 1 : 0) << all[i]->button->gameObject().name;
+    }
+
+    input.minimumTouchSize = 44;
+    const auto areas = input.touchAreas();
+    std::vector<std::string> names;
+    for (const auto& area : areas) names.push_back(area.object->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"surface", "a", "b", "wide", "close"})) << "reachable controls, bottom first";
+    const auto& areaA = areas[1];
+    const auto& areaB = areas[2];
+    EXPECT_FLOAT_EQ(areaA.touch.h, 44.f);
+    EXPECT_FLOAT_EQ(areaA.touch.x + areaA.touch.w, areaB.touch.x) << "cut halfway between them";
+    EXPECT_FLOAT_EQ(areaA.touch.x, areaA.picture.x - 12.f);
+    EXPECT_FLOAT_EQ(areas[4].touch.w, 44.f);
+}
+
 TEST_F(PointerFixture, WorldTargetsAreHitThroughTheCameraBelowTheUi) {
     auto* cam = scene.createObject("cam")->addComponent<Camera>(5.f);
     GameObject* cell = scene.createObject("cell");

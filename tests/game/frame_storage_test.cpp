@@ -60,6 +60,7 @@ TEST_F(StorageFixture, FreshInstallReadsDeclaredDefaults) {
         {"ItemMinus", [&] { return s.ItemMinus(); }, 1},
         {"ItemRemove", [&] { return s.ItemRemove(); }, 1},
         {"SignInDay", [&] { return s.SignInDay(); }, 0},
+        {"SignInCollectedRows", [&] { return s.SignInCollectedRows(); }, 0},
         {"PPWinProgresssion", [&] { return s.PPWinProgresssion(); }, 1},
         {"CurrentLevel", [&] { return s.CurrentLevel(); }, 0},
         {"CurrentScore", [&] { return s.CurrentScore(); }, 0},
@@ -85,6 +86,7 @@ TEST_F(StorageFixture, ClampedCountersStoreZeroAndPlainOnesKeepNegatives) {
         {"ItemMinus", [&](int v) { s.SetItemMinus(v); }, 0},
         {"ItemRemove", [&](int v) { s.SetItemRemove(v); }, 0},
         {"SignInDay", [&](int v) { s.SetSignInDay(v); }, 0},
+        {"SignInCollectedRows", [&](int v) { s.SetSignInCollectedRows(v); }, 0},
         {"PPWinProgresssion", [&](int v) { s.SetPPWinProgresssion(v); }, -5},
         {"HighScore", [&](int v) { s.SetHighScore(v); }, -5},
     };

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 
 #include "engine/services/Json.h"
 #include "engine/services/SettingsStore.h"
+#include "game/frame/PackedDateTime.h"
 #include "tests/game/GameFixture.h"
 
 namespace {
@@ -106,6 +108,51 @@ TEST_F(GrantRun, TheCalendarUsesItsDayOnlyWhenClaimedAndComesBackAfterAQuit) {
     // The same day: the calendar stays shut.
     EXPECT_EQ(run(open + "press DailySignRow.DownClaim\n", "open:150:free"), 2);
     EXPECT_EQ(store()->getInt("SignInDay", 0), 1);
+}
+
+TEST_F(GrantRun, TheCalendarsCloseAndBackKeepTheDayDueAndPastDaysShowWhetherTheyWereCollected) {
+    const std::string open = std::string(k_Start) + "wait 1\n";
+    const std::string claim = "press DailySignRow.DownClaim\nwait 1.5\n";
+    auto rows = [&](const std::string& i_Trace) {
+        const auto calendars = events("SignInCalendar", i_Trace);
+        std::vector<std::string> out;
+        if (!calendars.empty())
+            for (const auto& r : calendars.back()["Rows"]) out.push_back(r.get<std::string>());
+        return out;
+    };
+    // The day a day ago, as a launch a day later finds it.
+    auto dayLater = [&] { store()->setString("DateSignInV5", VarnokSDKSlim::PackedDateTime::ToText(std::time(nullptr) - 25 * 3600)); };
+    const std::vector<std::string> first = {"Current", "Next", "Next", "Next", "Next", "Next"};
+
+    // Closed, then closed by Back on the next launch: no day used, the calendar comes back.
+    ASSERT_EQ(run(open + "press DailySignContent.Close\nwait 1\nsnapshot\n", "open:150:free", "close.jsonl"), 0) << readFile(dir + "/err.txt");
+    EXPECT_EQ(rows("close.jsonl"), first);
+    ASSERT_EQ(run(open + "key back\nwait 1\n", "open:150:free", "back.jsonl"), 0) << readFile(dir + "/err.txt");
+    EXPECT_EQ(rows("back.jsonl"), first);
+    const auto backs = events("BackKey", "back.jsonl");
+    ASSERT_EQ(backs.size(), 1u);
+    EXPECT_EQ(backs[0]["pressed"], "DailySignContent.Close");
+    EXPECT_TRUE(events("SignInDay", "close.jsonl").empty());
+    EXPECT_TRUE(events("SignInDay", "back.jsonl").empty());
+    EXPECT_EQ(store()->getInt("SignInDay", 0), 0);
+
+    // Day 1 collected; a day later day 2 declined; a day later both show as they went.
+    ASSERT_EQ(run(open + claim + "press CongratulationPaypalController.DownCollectFree\nwait 6\n", "open:150:free", "day1.jsonl"), 0)
+        << readFile(dir + "/err.txt");
+    dayLater();
+    ASSERT_EQ(run(open + claim + "wait 3\npress CongratulationPaypalController.DownNoThanks\nwait 2\n", "open:150:free", "day2.jsonl"), 0)
+        << readFile(dir + "/err.txt");
+    EXPECT_EQ(rows("day2.jsonl"), (std::vector<std::string>{"Claimed", "Current", "Next", "Next", "Next", "Next"}));
+    dayLater();
+    ASSERT_EQ(run(open + "press DailySignContent.Close\nwait 1\n", "open:150:free", "day3.jsonl"), 0) << readFile(dir + "/err.txt");
+    EXPECT_EQ(rows("day3.jsonl"), (std::vector<std::string>{"Claimed", "Missed", "Current", "Next", "Next", "Next"}));
+    const auto day1 = events("SignInDay", "day1.jsonl"), day2 = events("SignInDay", "day2.jsonl");
+    ASSERT_EQ(day1.size(), 1u);
+    ASSERT_EQ(day2.size(), 1u);
+    EXPECT_EQ(day1[0]["Collected"], true);
+    EXPECT_EQ(day2[0]["Collected"], false);
+    EXPECT_EQ(store()->getInt("SignInDay", 0), 2);
+    EXPECT_EQ(store()->getInt("QX_SDK_cash_amount", 0), 150) << "only day 1 paid";
 }
 
 TEST_F(GrantRun, TheLedgerListsEveryRewardOnceAndAnEmptyFolderSaysSo) {

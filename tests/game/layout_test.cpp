@@ -1,8 +1,12 @@
 // Every screen fits every phone: at a tall phone (9:19.5, with a notch), a 9:16 phone and a 16:9
 // window, no two controls a press can reach overlap, every one of them lies inside the safe area,
 // and every text, as the software renderer measured it while drawing, lies inside its panel.
+// At 360 x 640, a phone held upright as the web page sees it in CSS pixels, every control is
+// also pressed through a touch area of at least 44 x 44 pixels, the areas do not overlap, and
+// none reaches over a cell of the board.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -19,6 +23,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/cashout_client/QxUIImpl.h"
+#include "game/frame/CrossPromoVid.h"
 #include "game/frame/ModalQueue.h"
 #include "game/frame/PlayerPrefs.h"
 #include "game/frame/RateUsPopUp.h"
@@ -38,6 +43,7 @@ struct Shape {
     const char* name;
     engine::Vec2i pixels;
     Rect safe;  // empty: the whole screen
+    float touch = 0;  // the smallest touch area checked, pixels (0: not checked)
 };
 
 // Pixels as phones report them (scaled down), the tall one with a notch and a home bar.
@@ -45,6 +51,7 @@ const Shape k_Shapes[] = {
     {"9:19.5", {400, 867}, {0, 36, 400, 867 - 36 - 20}},
     {"9:16", {540, 960}, {}},
     {"16:9", {960, 540}, {}},
+    {"360x640 touch", {360, 640}, {}, 44},
 };
 
 void PrintTo(const Shape& i_Shape, std::ostream* o_Out) { *o_Out << i_Shape.name; }
@@ -94,6 +101,7 @@ protected:
                                                                  std::string(MERGE_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf");
         m_App = std::make_unique<app::GameApp>(config, m_Renderer.get());
         if (shape.safe.w > 0) engine::Screen::setSafeArea(shape.safe);
+        m_App->input().minimumTouchSize = shape.touch;
         VarnokSDKSlim::PlayerPrefs::SetString("DateSignInV5", "-8560991620854775808");  // signed in, in 2100
         if (auto* prompts = m_App->scene().findObjectOfType<VarnokSDKSlim::ModalQueue>()) prompts->setEnabled(false);
         frames(40);
@@ -163,6 +171,7 @@ protected:
                     << i_Where << ": " << path(controls[i].first) << " " << describe(controls[i].second) << " overlaps " << path(controls[j].first)
                     << " " << describe(controls[j].second);
         }
+        if (GetParam().touch > 0) checkTouch(i_Where);
         for (engine::TextLabel* label : texts) {
             auto* rect = label->getComponent<engine::RectTransform>();
             if (!rect) continue;
@@ -186,6 +195,42 @@ protected:
             EXPECT_TRUE(inside(onScreen, panel)) << i_Where << ": \"" << label->text() << "\" " << describe(onScreen) << " runs out of "
                                                  << panelName << " " << describe(panel);
         }
+    }
+
+    // Touch areas as the finger meets them: each one large enough, none over another (a control
+    // lying wholly on another's picture, as everything lies on the board's tap surface, takes its
+    // margin out of that picture), and the board's cells pressed only as cells.
+    void checkTouch(const std::string& i_Where) {
+        const float minimum = GetParam().touch;
+        const auto areas = m_App->input().touchAreas();
+        const auto within = [](const Rect& i_Inner, const Rect& i_Outer) { return inside(i_Inner, i_Outer); };
+        for (size_t i = 0; i < areas.size(); ++i) {
+            const auto& a = areas[i];
+            EXPECT_TRUE(a.touch.w >= minimum - 0.5f && a.touch.h >= minimum - 0.5f)
+                << i_Where << ": " << path(a.object) << " is pressed through " << describe(a.touch) << " (picture " << describe(a.picture) << ")";
+            for (size_t j = i + 1; j < areas.size(); ++j) {
+                const auto& b = areas[j];
+                if (within(a.picture, b.picture) || within(b.picture, a.picture)) continue;
+                EXPECT_FALSE(overlap(a.touch, b.touch))
+                    << i_Where << ": " << path(a.object) << " " << describe(a.touch) << " and " << path(b.object) << " " << describe(b.touch) << " overlap";
+            }
+        }
+        auto* field = m_App->level().field.get();
+        GameObject* surface = m_App->shownObject("Input");
+        if (!field || !surface || !field->IsInputWorks() || !field->GetCell({0, 0}) || !field->GetCell({1, 1})) return;
+        // Where a press at a cell's middle reaches the board, so must one near its edge.
+        const Vec2 pitch = m_App->cellScreenPosition(1, 1) - m_App->cellScreenPosition(0, 0);
+        for (int x = 0; x < 5; ++x)
+            for (int y = 0; y < 5; ++y) {
+                const Vec2 middle = m_App->cellScreenPosition(x, y);
+                if (m_App->input().pressTarget(middle) != surface) continue;
+                for (const Vec2 off : {Vec2{-0.4f, 0}, Vec2{0.4f, 0}, Vec2{0, -0.4f}, Vec2{0, 0.4f}}) {
+                    const Vec2 at{middle.x + off.x * std::fabs(pitch.x), middle.y + off.y * std::fabs(pitch.y)};
+                    GameObject* hit = m_App->input().pressTarget(at);
+                    EXPECT_EQ(hit, surface) << i_Where << ": a press on cell " << x << "," << y << " near its edge goes to "
+                                            << (hit ? path(hit) : std::string("nothing"));
+                }
+            }
     }
 
     std::string m_DataDir;
@@ -260,6 +305,14 @@ TEST_P(Layout, EveryScreenFits) {
     rateUs->CloseRateUs();
     frames(30);
 
+    auto* promotion = find<VarnokSDKSlim::CrossPromoVid>();
+    ASSERT_NE(promotion, nullptr);
+    promotion->show();
+    ASSERT_TRUE(promotion->IsShown());
+    check("promotion");
+    promotion->closeWindow();
+    frames(30);
+
     // Every other screen on its own, over the game screen.
     std::vector<VN::Game::UI::MenuScreenBaseV2*> screens;
     for (GameObject* root : m_App->scene().roots()) {
@@ -283,6 +336,6 @@ TEST_P(Layout, EveryScreenFits) {
 INSTANTIATE_TEST_SUITE_P(Shapes, Layout, ::testing::ValuesIn(k_Shapes), [](const auto& i_Info) {
     std::string name = i_Info.param.name;
     for (char& c : name)
-        if (c == ':' || c == '.') c = '_';
+        if (c == ':' || c == '.' || c == ' ') c = '_';
     return "Ratio" + name;
 });

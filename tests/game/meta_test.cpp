@@ -247,8 +247,8 @@ TEST_F(SignInTest, ADayIsDueOncePer24HoursWhateverTheGapAndIsUsedOnlyByItsClaim)
     EXPECT_TRUE(ScreenDailySignin::DayDue());
     screen().updateCheck();
     EXPECT_EQ(day(), 0) << "checking uses no day";
-    ScreenDailySignin::UseDay();
-    ScreenDailySignin::UseDay();
+    ScreenDailySignin::UseDay(true);
+    ScreenDailySignin::UseDay(true);
     EXPECT_EQ(day(), 1) << "a day is used once";
     struct Step {
         int64_t after;
@@ -259,17 +259,20 @@ TEST_F(SignInTest, ADayIsDueOncePer24HoursWhateverTheGapAndIsUsedOnlyByItsClaim)
         SCOPED_TRACE(s.after);
         Clock::SetFixed(k_Start + s.after);
         EXPECT_EQ(ScreenDailySignin::DayDue(), s.due);
-        ScreenDailySignin::UseDay();
+        ScreenDailySignin::UseDay(false);
         EXPECT_EQ(day(), s.day);
     }
     StorageManager::Instance()->SetDateSignInV5("not a date");
     Clock::SetFixed(k_Start + 30 * k_Day);
-    ScreenDailySignin::UseDay();
+    ScreenDailySignin::UseDay(true);
     EXPECT_EQ(day(), 3);
     EXPECT_EQ(StorageManager::Instance()->DateSignInV5(), "not a date");
     auto lines = events("SignInDay");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2]["Day"], 3);
+    EXPECT_EQ(lines[0]["Collected"], true);
+    EXPECT_EQ(lines[2]["Collected"], false);
+    EXPECT_EQ(StorageManager::Instance()->SignInCollectedRows(), 0b001) << "day 1 collected, days 2 and 3 not";
 }
 
 TEST_F(SignInTest, AStoredDateFurtherAheadThanADayReadsAsNowAndTheDayAtMaximumStays) {
@@ -281,7 +284,7 @@ TEST_F(SignInTest, AStoredDateFurtherAheadThanADayReadsAsNowAndTheDayAtMaximumSt
     Clock::SetFixed(k_Start + k_Day);
     EXPECT_TRUE(ScreenDailySignin::DayDue());
     StorageManager::Instance()->SetSignInDay(std::numeric_limits<int>::max());
-    ScreenDailySignin::UseDay();
+    ScreenDailySignin::UseDay(true);
     EXPECT_EQ(day(), std::numeric_limits<int>::max()) << "saturates instead of wrapping";
 }
 
@@ -307,17 +310,69 @@ TEST_F(SignInTest, TheCalendarWaitsForAVideoThenShowsItsRowsAndClaimsOnce) {
     EXPECT_FALSE(screen().IsOpen());
 }
 
-TEST_F(SignInTest, PastTheLastRowTheLastDayStaysCurrent) {
-    StorageManager::Instance()->SetSignInDay(9);
+TEST_F(SignInTest, PastRowsShowWhetherTheirCashWasCollectedAndTheLastRowTakesEveryLaterDay) {
+    using VN::Game::UI::ScreenDailySignin;
+    using T = VN::Game::UI::DailySignRow::eType;
+    struct Case {
+        const char* name;
+        int signInDay;
+        int collectedRows;
+        bool due;
+        std::vector<T> rows;
+    } cases[] = {
+        {"first day", 0, 0, true, {T::Current, T::Next, T::Next, T::Next, T::Next, T::Next}},
+        {"day 3 due", 2, 0b01, true, {T::Claimed, T::Missed, T::Current, T::Next, T::Next, T::Next}},
+        // Nothing due (the calendar shown after the day was used): today's row is past, no claim.
+        {"day 3 used", 3, 0b101, false, {T::Claimed, T::Missed, T::Claimed, T::Next, T::Next, T::Next}},
+        {"day 10 due", 9, 0b10101, true, {T::Claimed, T::Missed, T::Claimed, T::Missed, T::Claimed, T::Current}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StorageManager::Instance()->SetSignInDay(c.signInDay);
+        StorageManager::Instance()->SetSignInCollectedRows(c.collectedRows);
+        StorageManager::Instance()->SetDateSignInV5(VarnokSDKSlim::PackedDateTime::ToText(k_Start - (c.due ? k_Day : 60)));
+        screen().Open();
+        frames(40);
+        auto* content = find<VN::Game::UI::DailySignContent>();
+        std::vector<VN::Game::UI::DailySignRow*> rows;
+        content->m_Root->gameObject().getComponentsInChildren(rows, true);
+        std::vector<T> types;
+        for (auto* r : rows) types.push_back(r->Type());
+        EXPECT_EQ(types, c.rows);
+        EXPECT_EQ(shown("DailySignRow.DownClaim"), c.due);
+        const auto traced = events("SignInCalendar").back()["Rows"];
+        EXPECT_EQ(traced.size(), 6u);
+        EXPECT_EQ(traced[0], VN::Game::UI::DailySignRow::TypeName(c.rows[0]));
+        if (!c.due) {
+            content->downClaim();
+            EXPECT_EQ(day(), c.signInDay) << "no claim without a day due";
+        }
+        screen().Close();
+        frames(40);
+    }
+    // The last row's mark follows the latest day on it.
+    StorageManager::Instance()->SetDateSignInV5(VarnokSDKSlim::PackedDateTime::ToText(k_Start - k_Day));
+    ScreenDailySignin::UseDay(true);
+    EXPECT_EQ(day(), 10);
+    EXPECT_EQ(StorageManager::Instance()->SignInCollectedRows(), 0b110101);
+    Clock::SetFixed(k_Start + k_Day);
+    ScreenDailySignin::UseDay(false);
+    EXPECT_EQ(day(), 11);
+    EXPECT_EQ(StorageManager::Instance()->SignInCollectedRows(), 0b010101);
+}
+
+TEST_F(SignInTest, TheCloseLeavesTheDayDueAndTakesNoClaimAfterIt) {
+    using VN::Game::UI::ScreenDailySignin;
     screen().Open();
     frames(40);
     auto* content = find<VN::Game::UI::DailySignContent>();
-    std::vector<VN::Game::UI::DailySignRow*> rows;
-    content->m_Root->gameObject().getComponentsInChildren(rows, true);
-    ASSERT_EQ(rows.size(), 6u);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(rows[static_cast<size_t>(i)]->Type(), VN::Game::UI::DailySignRow::eType::Claimed);
-    EXPECT_EQ(rows[5]->Type(), VN::Game::UI::DailySignRow::eType::Current);
-    EXPECT_EQ(content->m_ScrolledDay, 5);
+    press("DailySignContent.Close");
+    content->downClaim();
+    frames(40);
+    EXPECT_FALSE(screen().IsOpen());
+    EXPECT_EQ(day(), 0);
+    EXPECT_TRUE(ScreenDailySignin::DayDue());
+    EXPECT_TRUE(events("SignInDay").empty());
 }
 
 TEST_F(MetaTest, WithoutCashTheCalendarNeverCounts) {

@@ -85,15 +85,20 @@ TEST_F(SimulateTest, GamesPlayToTheirEndAndTheLinesAreTheSameForAnyNumberOfProce
 
 // Games played one after another in one process start as fresh launches do: their lines are the
 // same as those of games that each had a process of their own, also with the shop, boosters and
-// failed videos in play.
+// failed videos in play, and with cash offers and claw prizes from a cash service.
 TEST_F(SimulateTest, GamesInOneProcessGiveTheLinesOfFreshProcesses) {
-    const std::string flags = "--simulate 3 --policy greedy --seed 7 --buy-boosters --failed-videos 0.4 --out ";
-    ASSERT_EQ(run(flags + (dir / "forked").string() + " --jobs 3"), 0) << readFile(dir / "err.txt");
-    ASSERT_EQ(run(flags + (dir / "one").string() + " --in-process"), 0) << readFile(dir / "err.txt");
-    const std::string lines = readFile(dir / "forked" / "games.jsonl");
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3);
-    EXPECT_EQ(readFile(dir / "one" / "games.jsonl"), lines);
-    EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "every game's folder is gone";
+    for (const std::string flags : {"--simulate 3 --policy greedy --seed 7 --buy-boosters --failed-videos 0.4",
+                                     "--simulate 3 --policy random --seed 4 --buy-boosters --dev-cash open:275:video"}) {
+        SCOPED_TRACE(flags);
+        fs::remove_all(dir / "forked");
+        fs::remove_all(dir / "one");
+        ASSERT_EQ(run(flags + " --jobs 3 --out " + (dir / "forked").string()), 0) << readFile(dir / "err.txt");
+        ASSERT_EQ(run(flags + " --in-process --out " + (dir / "one").string()), 0) << readFile(dir / "err.txt");
+        const std::string lines = readFile(dir / "forked" / "games.jsonl");
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3);
+        EXPECT_EQ(readFile(dir / "one" / "games.jsonl"), lines);
+        EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "every game's folder is gone";
+    }
 }
 
 // While the game only waits, time goes on in long frames to the next moment anything happens;
@@ -118,7 +123,7 @@ TEST_F(SimulateTest, BadFlagsAreRefusedWithTheReason) {
     };
     const Case cases[] = {
         {"--simulate 0", "--simulate needs a whole number of games from 1"},
-        {"--simulate 2 --policy clever", "--policy takes random, greedy or lookahead"},
+        {"--simulate 2 --policy clever", "--policy takes random, greedy, lookahead or expectimax"},
         {"--simulate 2 --jobs 0", "--jobs needs a whole number from 1 to 256"},
         {"--simulate 2 --failed-videos 1.5", "--failed-videos needs a share from 0 to 1"},
         {"--simulate 2 --idle-step 0", "--idle-step needs seconds from 1/60 to 3600"},
@@ -265,6 +270,25 @@ TEST_F(SimulateTest, CompareShowsTheDifferenceOfAChangeWithItsInterval) {
     }
     EXPECT_TRUE(found);
     EXPECT_NE(readFile(dir / "out.txt").find("levels"), std::string::npos);
+}
+
+// The skilled player (a search over taps and the new cells' numbers) plays whole games, the same
+// ones in one process as in several.
+TEST_F(SimulateTest, TheSkilledPlayerPlaysWholeGamesTheSameWayEachTime) {
+    ASSERT_EQ(run("--simulate 2 --policy expectimax --seed 4 --jobs 2 --out " + (dir / "forked").string()), 0) << readFile(dir / "err.txt");
+    ASSERT_EQ(run("--simulate 2 --policy expectimax --seed 4 --in-process --out " + (dir / "one").string()), 0) << readFile(dir / "err.txt");
+    const std::string lines = readFile(dir / "forked" / "games.jsonl");
+    EXPECT_EQ(readFile(dir / "one" / "games.jsonl"), lines);
+    std::istringstream in(lines);
+    int games = 0;
+    for (std::string line; std::getline(in, line); ++games) {
+        const engine::Json game = engine::Json::parse(line);
+        EXPECT_EQ(game["policy"], "expectimax");
+        EXPECT_FALSE(game["stuck"].get<bool>()) << line;
+        EXPECT_FALSE(game["timedOut"].get<bool>()) << line;
+        EXPECT_GT(game["levels"].get<int>(), 0) << line;
+    }
+    EXPECT_EQ(games, 2);
 }
 
 // A run split into parts (--shard I/N) and joined (--join) writes what the whole run writes: the

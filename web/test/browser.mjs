@@ -101,8 +101,10 @@ export async function snapshot(page) {
   return boards[boards.length - 1];
 }
 
+export const gameTime = async (page) => (await qa(page, "time")).time;
+
 export async function waitGameSeconds(page, seconds) {
-  const until = (await qa(page, "time")).time + seconds;
+  const until = (await gameTime(page)) + seconds;
   await page.waitForFunction((u) => window.mergeGame.qa("time").time >= u, until, { timeout: 60000, polling: 20 });
 }
 
@@ -116,22 +118,30 @@ export async function toPage(page, point) {
   }, point);
 }
 
-// Presses a canvas pixel with the mouse (down, 50 ms, up); resolves once the release reached the
-// page. On a stepped page one frame runs between press and release, as the headless runner does.
-export async function click(page, point, { settle = 50, stepped = false } = {}) {
+// Presses a canvas pixel with real pointer events, the mouse (down, 50 ms, up) or with touch a
+// finger through the browser's touch input; resolves once the release reached the page. On a
+// stepped page one frame runs between press and release, as the headless runner does.
+export async function click(page, point, { settle = 50, stepped = false, touch = false } = {}) {
   const p = await toPage(page, point);
-  await page.mouse.move(p.x, p.y);
-  await page.mouse.down();
+  const cdp = touch ? await page.context().newCDPSession(page) : null;
+  if (touch) await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: p.x, y: p.y }] });
+  else {
+    await page.mouse.move(p.x, p.y);
+    await page.mouse.down();
+  }
   if (stepped) await qa(page, "step 1");
   else await sleep(50);
-  await page.mouse.up();
+  if (touch) {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await cdp.detach();
+  } else await page.mouse.up();
   if (stepped) await qa(page, "step 1");
   else if (settle) await sleep(settle);
 }
 
 // Plays script lines. A stepped page (&step=1) runs exactly the frames the lines ask for, as fast as
 // it can; otherwise the page runs on its own and waits are in game time.
-export async function play(page, lines, { stepped = false } = {}) {
+export async function play(page, lines, { stepped = false, touch = false } = {}) {
   for (const line of lines) {
     const [word, ...rest] = line.split(/\s+/);
     if (word === "wait" && stepped) await qa(page, `step ${Math.round(Number(rest[0]) * 60)}`);
@@ -139,7 +149,7 @@ export async function play(page, lines, { stepped = false } = {}) {
     else if (word === "rest" && stepped) {
       for (let i = 0; i < 1800 && !(await qa(page, "step 1")).rest; ++i);
     } else if (word === "rest") await page.waitForFunction(() => window.mergeGame.qa("rest").rest, null, { timeout: 30000, polling: 20 });
-    else if (word === "tap" || word === "press") await click(page, await qa(page, line), { stepped });
+    else if (word === "tap" || word === "press") await click(page, await qa(page, line), { stepped, touch });
     else {
       const answer = await qa(page, line);
       assert.ok(!answer.error, `${line}: ${answer.error}`);

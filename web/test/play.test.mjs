@@ -11,24 +11,14 @@ import { createServer as createHttpsServer } from "node:https";
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { createRequire } from "node:module";
 import { startServer } from "../serve.mjs";
+import { OUT, SITE, chromium, chromiumFlags, chromiumPath, gameTime, openGame, option, play, qa, toPage, traceLines, waitGameSeconds } from "./browser.mjs";
 
-// playwright-core is installed by scripts/web.sh into the build folder and found through NODE_PATH.
-const { chromium } = createRequire(import.meta.url)("playwright-core");
 const here = dirname(fileURLToPath(import.meta.url));
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf(name);
-  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
-};
-const SITE = resolve(option("--site", "build-web/site"));
 const GAME = resolve(option("--game", "build/merge-game"));
-const OUT = resolve(option("--out", "build-web/test-output"));
 const SCRIPT = join(here, "play.txt");
 const SEED = 7;
 const SIZE = { width: 540, height: 960 };
-const CHROMIUM = process.env.CHROMIUM || "chromium";
 
 // Same within this much per colour channel, and at most this share of the board's pixels may
 // differ beyond it (a wrong digit on one tile is about 0.5% of the board).
@@ -40,10 +30,6 @@ function scriptLines() {
     .split("\n")
     .map((l) => l.replace(/#.*/, "").trim())
     .filter((l) => l.length > 0);
-}
-
-function traceLines(text) {
-  return text.split("\n").filter((l) => l.trim().length > 0).map((l) => JSON.parse(l));
 }
 
 function lastBoard(events) {
@@ -73,79 +59,7 @@ function startDevService(dir) {
 }
 
 async function launch(trustedSpki) {
-  const flags = ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", 
-    `--ignore-certificate-errors-spki-list=${trustedSpki}`];
-  if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
-  const executablePath = execFileSync("sh", ["-c", `command -v ${CHROMIUM}`]).toString().trim();
-  return chromium.launch({ executablePath, headless: true, args: flags });
-}
-
-async function openGame(page, url) {
-  const problems = [];
-  page.on("pageerror", (e) => problems.push(e.message));
-  const loadStart = Date.now();
-  await page.goto(url);
-  await page.waitForFunction(() => window.mergeGame && window.mergeGame.ready && window.mergePage.firstFrame > 0, null, { timeout: 60000 });
-  return { problems, wallToFirstFrame: Date.now() - loadStart };
-}
-
-const qa = (page, line) => page.evaluate((l) => window.mergeGame.qa(l), line);
-
-async function gameTime(page) {
-  return (await qa(page, "time")).time;
-}
-
-async function waitGameSeconds(page, seconds) {
-  const until = (await gameTime(page)) + seconds;
-  await page.waitForFunction((u) => window.mergeGame.qa("time").time >= u, until, { timeout: 60000, polling: 20 });
-}
-
-// Canvas pixels to page coordinates.
-async function toPage(page, point) {
-  return page.evaluate(({ x, y }) => {
-    const c = document.getElementById("canvas");
-    const r = c.getBoundingClientRect();
-    return { x: r.left + (x * r.width) / c.width, y: r.top + (y * r.height) / c.height };
-  }, point);
-}
-
-// Presses a canvas pixel with real pointer events: the mouse, or a finger through the browser's
-// touch input. A stepped page runs one frame between press and release, as the headless runner does.
-async function press(page, point, { touch = false, stepped = false } = {}) {
-  assert.ok(!point.error, point.error);
-  const p = await toPage(page, point);
-  let cdp;
-  if (touch) {
-    cdp = await page.context().newCDPSession(page);
-    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: p.x, y: p.y }] });
-  } else {
-    await page.mouse.move(p.x, p.y);
-    await page.mouse.down();
-  }
-  if (stepped) await qa(page, "step 1");
-  else await page.waitForTimeout(50);
-  if (touch) await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-  else await page.mouse.up();
-  if (stepped) await qa(page, "step 1");
-  else await page.waitForTimeout(50);
-}
-
-// Runs the script's lines on the page. A stepped page (&step=1) runs exactly the headless runner's
-// frames; otherwise the page runs on its own and waits are in game time.
-async function play(page, lines, { touch = false, stepped = false } = {}) {
-  for (const line of lines) {
-    const [word, ...rest] = line.split(/\s+/);
-    if (word === "wait" && stepped) await qa(page, `step ${Math.round(Number(rest[0]) * 60)}`);
-    else if (word === "wait") await waitGameSeconds(page, Number(rest[0]));
-    else if (word === "rest" && stepped) {
-      for (let i = 0; i < 1800 && !(await qa(page, "step 1")).rest; ++i);
-    } else if (word === "rest") await page.waitForFunction(() => window.mergeGame.qa("rest").rest, null, { timeout: 30000, polling: 20 });
-    else if (word === "tap" || word === "press") await press(page, await qa(page, line), { touch, stepped });
-    else {
-      const answer = await qa(page, line);
-      assert.ok(!answer.error, `${line}: ${answer.error}`);
-    }
-  }
+  return chromium.launch({ executablePath: chromiumPath(), headless: true, args: chromiumFlags([`--ignore-certificate-errors-spki-list=${trustedSpki}`]) });
 }
 
 async function waitForSaved(page) {

@@ -20,9 +20,13 @@ EM_JS(char*, webQueryParameter, (const char* name), {
 EM_JS(int, webViewportWidth, (), { return Math.max(1, Math.round(window.innerWidth)); });
 EM_JS(int, webViewportHeight, (), { return Math.max(1, Math.round(window.innerHeight)); });
 EM_JS(void, webFlushDataFolder, (), { if (Module.mergeData) Module.mergeData.flushIfChanged(); });
+// With "noopener" window.open always answers null, opened or not; the new tab is cut loose from
+// this page by hand instead, so a blocked pop-up still reads as not opened.
 EM_JS(int, webOpenInNewTab, (const char* url), {
-    const opened = window.open(UTF8ToString(url), "_blank", "noopener");
-    return opened === null ? 0 : 1;
+    const opened = window.open(UTF8ToString(url), "_blank");
+    if (!opened) return 0;
+    try { opened.opener = null; } catch (e) {}
+    return 1;
 });
 EM_JS(void, webConsole, (int level, const char* text), {
     const line = UTF8ToString(text);

@@ -86,7 +86,7 @@ void ScreenGochaReward::WatchRVButton() {
     VN::Game::Managers::AdsHelperManager::Instance()->ShowRewardVideo(k_ClaimPlacement, [self](bool i_Success) {
         auto* s = self.get();
         if (!s) return;
-        if (!i_Success || ScreenGochaMachine::LastPaypal <= 0)
+        if (!i_Success || ScreenGochaMachine::State().LastPaypal <= 0)
             s->CloseTryAnim();
         else
             s->flyCash("GochaClaimRewardRV");
@@ -98,7 +98,7 @@ void ScreenGochaReward::DownCollect() {
     m_OfferAccepted = true;
     m_ChoiceTaken = true;
     stopRoutine(m_NoThanksSequence);
-    if (m_RewardType != RewardType::Paypal || ScreenGochaMachine::LastPaypal <= 0) {
+    if (m_RewardType != RewardType::Paypal || ScreenGochaMachine::State().LastPaypal <= 0) {
         CloseTryAnim();
         return;
     }
@@ -107,7 +107,7 @@ void ScreenGochaReward::DownCollect() {
 
 void ScreenGochaReward::flyCash(const std::string& i_Reason) {
     // Paid at the choice, in one commit with the watched video; the icons only show it.
-    if (!VarnokSDKSlim::Grant::Pay(i_Reason, VarnokSDKSlim::eGrantCurrency::Cash, ScreenGochaMachine::LastPaypal)) {
+    if (!VarnokSDKSlim::Grant::Pay(i_Reason, VarnokSDKSlim::eGrantCurrency::Cash, ScreenGochaMachine::State().LastPaypal)) {
         CloseTryAnim();
         return;
     }
@@ -118,7 +118,7 @@ void ScreenGochaReward::flyCash(const std::string& i_Reason) {
         return;
     }
     engine::Ref<ScreenGochaReward> self = this;
-    claim->StartEarnAnimation(ScreenGochaMachine::LastPaypal, [self] {
+    claim->StartEarnAnimation(ScreenGochaMachine::State().LastPaypal, [self] {
         if (auto* s = self.get()) s->CloseTryAnim();
     });
 }

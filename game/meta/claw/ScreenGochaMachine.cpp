@@ -86,14 +86,9 @@ std::vector<engine::Vec2> ScreenGochaMachine::heapPositions() {
     return out;
 }
 
-void ScreenGochaMachine::SetTicket(int i_Ticket) {
-    Ticket = i_Ticket;
-    OnRefreshTickets.raise();
-}
-
 void ScreenGochaMachine::refreshPlayButtons() {
-    if (auto* b = m_PlayWithTicketBtn.get()) b->setActive(Ticket > 0);
-    if (auto* b = m_PlayWithAdsBtn.get()) b->setActive(Ticket <= 0);
+    if (auto* b = m_PlayWithTicketBtn.get()) b->setActive(State().Ticket > 0);
+    if (auto* b = m_PlayWithAdsBtn.get()) b->setActive(State().Ticket <= 0);
 }
 
 void ScreenGochaMachine::OpenGochaMachine() {
@@ -127,7 +122,7 @@ void ScreenGochaMachine::OpenGochaMachine() {
 }
 
 void ScreenGochaMachine::Play() {
-    if (!IsOpen() || m_Playing || Ticket <= 0) return;
+    if (!IsOpen() || m_Playing || State().Ticket <= 0) return;
     startPlay();
 }
 
@@ -232,8 +227,8 @@ void ScreenGochaMachine::ShowReward(RewardType i_RewardType, bool i_IsFree) {
     auto* reward = m_ScreenGochaReward.get();
     if (!reward) return;
     OnScreenOpen.raise();
-    if (i_RewardType == RewardType::Ticket) reward->SetTicketText("+" + std::to_string(BonusTicket));
-    if (i_RewardType == RewardType::Paypal) reward->SetPPText(VarnokSDKSlim::Tamro::PPExtension::CashFormattedString(LastPaypal));
+    if (i_RewardType == RewardType::Ticket) reward->SetTicketText("+" + std::to_string(State().BonusTicket));
+    if (i_RewardType == RewardType::Paypal) reward->SetPPText(VarnokSDKSlim::Tamro::PPExtension::CashFormattedString(State().LastPaypal));
     reward->ShowReward(i_RewardType, i_IsFree);
     stopRoutine(m_PopupSequence);
     m_PopupSequence = startRoutine(waitRewardScreenClose(i_RewardType));

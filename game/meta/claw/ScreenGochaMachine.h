@@ -9,6 +9,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
+#include "game/managers/GochaMachineScreen.h"
 #include "game/ui/MenuScreenBaseV2.h"
 
 namespace VN::Game::Meta::Gocha {
@@ -27,9 +28,8 @@ public:
     bool OfferAccepted() const { return m_OfferAccepted; }
 };
 
-class ScreenGochaMachine : public ScreenBase {
+class ScreenGochaMachine : public ScreenBase, public IScreenGochaMachine {
 public:
-    enum class RewardType { Skin = 0, Paypal = 1, Ticket = 2 };
     static const char* RewardTypeName(RewardType i_Type);
     static constexpr float k_RefillStep = 0.4f;    // seconds between refill steps while shown
     static constexpr float k_FailDelay = 1.5f;     // seconds of the rig's time after the claw opened
@@ -55,33 +55,14 @@ public:
     int m_OfferCounter = 0;
     int m_TimerSecCount = 0;
 
-    static inline int Ticket = 0;
-    static inline int LastPaypal = 0;
-    static inline int BonusTicket = 0;
-
-    static inline engine::Event<> OnOpenListeners;
-    static inline engine::Event<> OnCloseListeners;
-    static inline engine::Event<> OnPlayStartListeners;
-    static inline engine::Event<> OnPlayRestartAttempListeners;
-    static inline engine::Event<> OnPlayRestartListeners;
-    static inline engine::Event<> OnSecondChanceListeners;
-    static inline engine::Event<> OnRefreshTickets;
-    static inline engine::Event<> OnCatchedFailedListeners;
-    static inline engine::Event<> OnCatchedSuccessListeners;
-    static inline engine::Event<std::string, std::function<void()>, std::function<void()>> OnWatchedAdsListeners;
-    static inline engine::Event<RewardType> OnClaimRewardListeners;
-    static inline engine::Event<> OnNewTicketAvailableListeners;
-    static inline engine::Event<> OnScreenOpen;
-    static inline engine::Event<> OnScreenClose;
 
     void OpenGochaMachine();
     void Play();
     void PlayWithAds();
     void CloseGochaMachine();
-    static void SetTicket(int i_Ticket);
-    void Restart();
-    void ShowTicketOffer();
-    void ShowReward(RewardType i_RewardType, bool i_IsFree);
+    void Restart() override;
+    void ShowTicketOffer() override;
+    void ShowReward(RewardType i_RewardType, bool i_IsFree) override;
     // Records the eggs under the screen and their places (when the machine is built).
     void SetRef();
 

@@ -62,7 +62,7 @@ void TicketStashUI::Refresh() {
     for (auto& slot : m_TicketsList)
         if (auto* s = slot.get()) s->TurnOff();
     const int slots = static_cast<int>(m_TicketsList.size());
-    m_CurrentIndex = std::max(0, slots - ScreenGochaMachine::Ticket);
+    m_CurrentIndex = std::max(0, slots - ScreenGochaMachine::State().Ticket);
     for (int i = m_CurrentIndex; i < slots; ++i)
         if (auto* s = m_TicketsList[static_cast<size_t>(i)].get()) s->TurnOn();
 }

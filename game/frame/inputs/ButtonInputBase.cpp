@@ -1,4 +1,4 @@
-#include "game/ui/inputs/ButtonInputBase.h"
+#include "game/frame/inputs/ButtonInputBase.h"
 
 namespace VN::Game::UI::Inputs {
 
