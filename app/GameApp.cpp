@@ -216,10 +216,12 @@ void GameApp::frame(double i_Seconds) {
 }
 
 double GameApp::nextWakeUp(double i_Limit) const {
-    if (m_PendingLevel || m_IsLoading || engine::WebRequests::instance().inFlight() > 0 || m_Store->unsavedCount() > 0) return 0;
-    const double sdk = engine::sdk::BasaltSDK::instance().nextWakeUp();
-    if (sdk <= 0) return 0;
-    return m_Scene->nextWakeUp(std::min(i_Limit, sdk));
+    if (m_PendingLevel || m_IsLoading || engine::WebRequests::instance().inFlight() > 0) return 0;
+    // Settings whose write failed are written again on a later frame; the game reads them from
+    // memory meanwhile, so that does not count.
+    const double limit = std::min(i_Limit, engine::sdk::BasaltSDK::instance().nextWakeUp());
+    if (limit <= 0) return 0;
+    return m_Scene->nextWakeUp(limit);
 }
 
 void GameApp::retryUnsavedSettings(double i_Seconds) {

@@ -68,7 +68,7 @@ public:
     void frame(double i_Seconds);
     // Seconds until the next frame that changes what the game does, at most i_Limit, for a
     // caller that looks at no frame in between (see engine::Scene::nextWakeUp); 0 while every
-    // frame counts. A request in flight or a setting to write again count as every frame.
+    // frame counts. A request in flight counts as every frame.
     double nextWakeUp(double i_Limit) const;
     // Calls every component's quit step and flushes the store.
     void quit();
