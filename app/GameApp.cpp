@@ -100,7 +100,7 @@ GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, en
         return;
     }
     newScene();
-    m_Level = VN::Game::Level::BuildLevel(*m_Scene);
+    m_Level = VN::Game::Level::ComposeLevel(*m_Scene);
     installCashOut();
     startSound();
     m_Store->flush();
@@ -149,7 +149,7 @@ void GameApp::switchToMainLevel() {
     std::shared_ptr<MainLevelLoad> load = std::move(m_PendingLevel);
     engine::LevelLoading::setLoader(nullptr);
     newScene();
-    m_Level = VN::Game::Level::BuildLevel(*m_Scene);
+    m_Level = VN::Game::Level::ComposeLevel(*m_Scene);
     installCashOut();
     startSound();
     load->done = true;
