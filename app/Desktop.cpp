@@ -78,7 +78,7 @@ int runDesktop(const Options& i_Options) {
     bool running = true;
     int frames = 0;
     // The main thread's work per frame (input, game, drawing and present), for --frame-times.
-    std::vector<double> frameMs;
+    std::vector<double> frameMs, triangles, drawCalls, repainted;
     while (running) {
         const double frameStart = platform->nowSeconds();
         events.clear();
@@ -92,7 +92,13 @@ int runDesktop(const Options& i_Options) {
         last = now;
         game->frame(dt);
         audio.pump();
-        if (i_Options.frameTimes) frameMs.push_back((platform->nowSeconds() - frameStart) * 1000.0);
+        if (i_Options.frameTimes) {
+            frameMs.push_back((platform->nowSeconds() - frameStart) * 1000.0);
+            const engine::Display::Stats& drawn = game->display().lastFrame();
+            triangles.push_back(double(drawn.triangles));
+            drawCalls.push_back(double(drawn.drawCalls));
+            repainted.push_back(double(drawn.repaintedPixels));
+        }
         if (i_Options.windowFrames > 0 && ++frames >= i_Options.windowFrames) break;
         platform->delayUntilNextFrame(60);
     }
@@ -100,6 +106,15 @@ int runDesktop(const Options& i_Options) {
         std::sort(frameMs.begin(), frameMs.end());
         auto at = [&](size_t i_Percent) { return frameMs[std::min(frameMs.size() - 1, frameMs.size() * i_Percent / 100)]; };
         std::printf("frame times over %zu frames: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", frameMs.size(), at(50), at(99), frameMs.back());
+        auto spread = [](std::vector<double>& io_Values) {
+            std::sort(io_Values.begin(), io_Values.end());
+            return std::pair{io_Values[io_Values.size() / 2], io_Values.back()};
+        };
+        const auto [trianglesMid, trianglesMax] = spread(triangles);
+        const auto [callsMid, callsMax] = spread(drawCalls);
+        const auto [pixelsMid, pixelsMax] = spread(repainted);
+        std::printf("drawn per frame (median, most): %.0f, %.0f triangles; %.0f, %.0f draw calls; %.0f, %.0f pixels\n", trianglesMid,
+                    trianglesMax, callsMid, callsMax, pixelsMid, pixelsMax);
     }
     game->quit();
     if (i_Options.fastExit) ExitNow(*game, 0);

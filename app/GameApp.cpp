@@ -73,6 +73,8 @@ GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, en
     VarnokSDKSlim::CheckGameConfig(*m_GameConfig, configPath);
     m_GameSettings = std::make_unique<VarnokSDKSlim::GameSettings>(VarnokSDKSlim::GameSettings::LoadFrom(VarnokSDKSlim::Assets::Path("config/GameSettings.json")));
     m_Store = engine::SettingsStore::open(i_Config.dataDir);
+    // Plain values reach the file once a frame (below); rewards' transactions commit at once.
+    m_Store->setWriteBehind(true);
     engine::GameAnalytics::setDataFolder(engine::DataFolder(i_Config.dataDir));
     VarnokSDKSlim::PersistentData::SetRoot(i_Config.dataDir);
 #if !defined(__EMSCRIPTEN__)
@@ -98,9 +100,10 @@ GameApp::GameApp(const GameAppConfig& i_Config, engine::Renderer* i_Renderer, en
         return;
     }
     newScene();
-    m_Level = VN::Game::Level::BuildLevel(*m_Scene);
+    m_Level = VN::Game::Level::ComposeLevel(*m_Scene);
     installCashOut();
     startSound();
+    m_Store->flush();
 }
 
 namespace {
@@ -144,7 +147,7 @@ void GameApp::switchToMainLevel() {
     std::shared_ptr<MainLevelLoad> load = std::move(m_PendingLevel);
     engine::LevelLoading::setLoader(nullptr);
     newScene();
-    m_Level = VN::Game::Level::BuildLevel(*m_Scene);
+    m_Level = VN::Game::Level::ComposeLevel(*m_Scene);
     installCashOut();
     startSound();
     load->done = true;
@@ -179,7 +182,7 @@ GameApp::~GameApp() {
     engine::LevelLoading::setLoader(nullptr);
     // No answer may reach a client that is gone.
     engine::WebRequests::instance().cancelAll();
-    VarnokSDKSlim::Tamro::RemoveCashOutClient();
+    if (m_Scene) VarnokSDKSlim::Tamro::RemoveCashOutClient(*m_Scene);
     m_Scene.reset();
     // The kit outlives the game; nothing of this game may stay registered with it.
     engine::sdk::BasaltSDK::instance().reset();
@@ -197,8 +200,10 @@ void GameApp::frame(double i_Seconds) {
     // Finished web requests call back here, on this thread.
     engine::WebRequests::instance().poll();
     m_Scene->frame(i_Seconds);
-    retryUnsavedSettings(i_Seconds);
     if (m_PendingLevel && m_PendingLevel->allowSceneActivation) switchToMainLevel();
+    // The frame's values in one commit.
+    m_Store->flush();
+    retryUnsavedSettings(i_Seconds);
     // Without a device the sounds still run their course, so finished ones are let go.
     if (m_OwnedAudio) {
         m_MixCarry += i_Seconds * 44100.0;

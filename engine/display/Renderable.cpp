@@ -3,24 +3,41 @@
 namespace engine {
 
 void DrawContext::flush() {
-    if (m_Batch.empty()) return;
-    m_Renderer.drawTriangles(m_Batch);
-    m_Triangles += m_Batch.size() / 3;
-    ++m_DrawCalls;
-    m_Batch.clear();
+    const size_t count = m_Recording.vertices.size();
+    if (count < m_Closed) m_Closed = count;  // a drawable took back what it added
+    if (count == m_Closed) return;
+    DrawCommand c;
+    c.kind = DrawCommand::eKind::Triangles;
+    c.begin = uint32_t(m_Closed);
+    c.end = uint32_t(count);
+    m_Recording.commands.push_back(c);
+    m_Closed = count;
 }
 
 void DrawContext::drawText(std::string_view i_Text, Vec2 i_Anchor, const TextStyle& i_Style) {
     flush();
-    m_Renderer.drawText(i_Text, i_Anchor, i_Style);
-    ++m_DrawCalls;
+    DrawCommand c;
+    c.kind = DrawCommand::eKind::Text;
+    c.begin = uint32_t(m_Recording.text.size());
+    m_Recording.text += i_Text;
+    c.end = uint32_t(m_Recording.text.size());
+    c.anchor = i_Anchor;
+    c.style = i_Style;
+    m_Recording.commands.push_back(c);
 }
 
 void DrawContext::drawImage(const Image& i_Image, const Rect& i_Pixels, Color i_Tint) {
     if (i_Image.empty()) return;
     flush();
-    m_Renderer.drawImage(i_Image, i_Pixels, i_Tint);
-    ++m_DrawCalls;
+    DrawCommand c;
+    c.kind = DrawCommand::eKind::Image;
+    c.image = &i_Image;
+    c.imageId = i_Image.id;
+    c.imageVersion = i_Image.version;
+    c.imageSize = {i_Image.width, i_Image.height};
+    c.pixels = i_Pixels;
+    c.tint = i_Tint;
+    m_Recording.commands.push_back(c);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // Base of everything the Display draws, the Group component that fades and locks subtrees,
 // and the context a drawable receives each frame.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,35 +11,65 @@
 
 namespace engine {
 
-// What one drawable gets while the Display walks the frame. Triangles are batched into one reused
-// buffer; drawing text flushes them first so the submission order is the paint order.
+// What drawables put out in one frame, in paint order: triangles into one shared vertex list,
+// texts and pictures between them. The Display keeps the last frame's to see what changed.
+struct DrawCommand {
+    enum class eKind : uint8_t { Triangles, Text, Image };
+    eKind kind = eKind::Triangles;
+    // Triangles: a range of the recording's vertices; Text: a range of its text bytes.
+    uint32_t begin = 0;
+    uint32_t end = 0;
+    // Text: anchor and style.
+    Vec2 anchor;
+    TextStyle style;
+    // Image: the picture (valid only while its frame is drawn), what it showed, where and how.
+    const Image* image = nullptr;
+    uint64_t imageId = 0;
+    uint64_t imageVersion = 0;
+    Vec2i imageSize;
+    Rect pixels;
+    Color tint;
+};
+
+struct DrawRecording {
+    std::vector<Vertex> vertices;
+    std::vector<DrawCommand> commands;
+    std::string text;
+    void clear() {
+        vertices.clear();
+        commands.clear();
+        text.clear();
+    }
+    std::string_view textOf(const DrawCommand& i_Command) const {
+        return std::string_view(text).substr(i_Command.begin, i_Command.end - i_Command.begin);
+    }
+};
+
+// What one drawable gets while the Display walks the frame. Triangles go into one reused list;
+// texts and pictures are recorded after the triangles before them, so the order is the paint order.
 class DrawContext {
 public:
-    DrawContext(Renderer& i_Renderer, std::vector<Vertex>& io_Batch) : m_Renderer(i_Renderer), m_Batch(io_Batch) {}
+    DrawContext(Renderer& i_Renderer, DrawRecording& io_Recording) : m_Renderer(i_Renderer), m_Recording(io_Recording) {}
 
     // Maps the drawable's local units to pixels (camera or canvas included).
     Affine2 toPixel;
     // Product of the ancestors' Group alpha.
     float alpha = 1.f;
 
-    std::vector<Vertex>& triangles() { return m_Batch; }
+    std::vector<Vertex>& triangles() { return m_Recording.vertices; }
     void drawText(std::string_view i_Text, Vec2 i_Anchor, const TextStyle& i_Style);
     Vec2 measureText(std::string_view i_Text, float i_PixelSize, bool i_Bold) {
         return m_Renderer.measureText(i_Text, i_PixelSize, i_Bold);
     }
-    // Draws a picture over a pixel rectangle, after the triangles batched so far.
+    // Draws a picture over a pixel rectangle, after the triangles so far.
     void drawImage(const Image& i_Image, const Rect& i_Pixels, Color i_Tint);
-    // Submits the batched triangles.
+    // Closes the triangles added since the last command into one.
     void flush();
-
-    size_t triangleCount() const { return m_Triangles; }
-    size_t drawCalls() const { return m_DrawCalls; }
 
 private:
     Renderer& m_Renderer;
-    std::vector<Vertex>& m_Batch;
-    size_t m_Triangles = 0;
-    size_t m_DrawCalls = 0;
+    DrawRecording& m_Recording;
+    size_t m_Closed = 0;
 };
 
 // Something drawn in world space (with the main camera) or, under a Canvas, in canvas units.

@@ -122,6 +122,9 @@ Rasterizer::Rasterizer(Vec2i i_Size) { resize(i_Size); }
 void Rasterizer::resize(Vec2i i_Size) {
     m_Size = {std::max(i_Size.x, 1), std::max(i_Size.y, 1)};
     m_Pixels.assign(size_t(m_Size.x) * size_t(m_Size.y), 0u);
+    m_RegionX0 = m_RegionY0 = 0;
+    m_RegionX1 = m_Size.x;
+    m_RegionY1 = m_Size.y;
     setClip(nullptr);
 }
 
@@ -135,6 +138,7 @@ void Rasterizer::setClip(const Rect* i_Pixels) {
         m_ClipX1 = m_Size.x;
         m_ClipY1 = m_Size.y;
         m_ClipEmpty = false;
+        updateBounds();
         return;
     }
     m_ClipX0 = int(clampF(std::floor(i_Pixels->x), 0.f, float(m_Size.x)));
@@ -142,10 +146,46 @@ void Rasterizer::setClip(const Rect* i_Pixels) {
     m_ClipX1 = int(clampF(std::ceil(i_Pixels->x + i_Pixels->w), 0.f, float(m_Size.x)));
     m_ClipY1 = int(clampF(std::ceil(i_Pixels->y + i_Pixels->h), 0.f, float(m_Size.y)));
     m_ClipEmpty = m_ClipX1 <= m_ClipX0 || m_ClipY1 <= m_ClipY0;
+    updateBounds();
+}
+
+void Rasterizer::setRepaint(const Rect* i_Pixels) {
+    if (!i_Pixels) {
+        m_RegionX0 = m_RegionY0 = 0;
+        m_RegionX1 = m_Size.x;
+        m_RegionY1 = m_Size.y;
+    } else {
+        m_RegionX0 = int(clampF(std::floor(i_Pixels->x), 0.f, float(m_Size.x)));
+        m_RegionY0 = int(clampF(std::floor(i_Pixels->y), 0.f, float(m_Size.y)));
+        m_RegionX1 = int(clampF(std::ceil(i_Pixels->x + i_Pixels->w), 0.f, float(m_Size.x)));
+        m_RegionY1 = int(clampF(std::ceil(i_Pixels->y + i_Pixels->h), 0.f, float(m_Size.y)));
+    }
+    updateBounds();
+}
+
+void Rasterizer::updateBounds() {
+    m_X0 = std::max(m_ClipX0, m_RegionX0);
+    m_Y0 = std::max(m_ClipY0, m_RegionY0);
+    m_X1 = std::min(m_ClipX1, m_RegionX1);
+    m_Y1 = std::min(m_ClipY1, m_RegionY1);
+    m_Empty = m_X1 <= m_X0 || m_Y1 <= m_Y0;
+}
+
+void Rasterizer::fillRect(const Rect& i_Pixels, Color i_Color) {
+    const int x0 = int(clampF(std::floor(i_Pixels.x), 0.f, float(m_Size.x)));
+    const int y0 = int(clampF(std::floor(i_Pixels.y), 0.f, float(m_Size.y)));
+    const int x1 = int(clampF(std::ceil(i_Pixels.x + i_Pixels.w), 0.f, float(m_Size.x)));
+    const int y1 = int(clampF(std::ceil(i_Pixels.y + i_Pixels.h), 0.f, float(m_Size.y)));
+    if (x1 <= x0) return;
+    const uint32_t pixel = pack(toByte(i_Color.r), toByte(i_Color.g), toByte(i_Color.b), toByte(i_Color.a));
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = m_Pixels.data() + size_t(y) * size_t(m_Size.x);
+        std::fill(row + x0, row + x1, pixel);
+    }
 }
 
 void Rasterizer::fillTriangles(std::span<const Vertex> i_Vertices) {
-    if (m_ClipEmpty) return;
+    if (m_Empty) return;
     const size_t count = i_Vertices.size() - i_Vertices.size() % 3;
     for (size_t i = 0; i < count;) {
         // A filled shape arrives as a fan from its centre; filling its outline at once visits each
@@ -204,8 +244,8 @@ void Rasterizer::fillConvex(const Color& i_Color) {
         if (upperFirst(pts[i], pts[top])) top = i;
         if (upperFirst(pts[bottom], pts[i])) bottom = i;
     }
-    const int y0 = ceilClamped(pts[top].y - 0.5f, m_ClipY0, m_ClipY1);
-    const int y1 = ceilClamped(pts[bottom].y - 0.5f, m_ClipY0, m_ClipY1);
+    const int y0 = ceilClamped(pts[top].y - 0.5f, m_Y0, m_Y1);
+    const int y1 = ceilClamped(pts[bottom].y - 0.5f, m_Y0, m_Y1);
     if (y0 >= y1) return;
     // Two sides walk down from the top vertex, one each way round, to the bottom vertex.
     struct Side {
@@ -224,8 +264,8 @@ void Rasterizer::fillConvex(const Color& i_Color) {
             const Vec2 a = pts[side.at], b = pts[side.at == bottom ? side.at : next(side.at, side.dir)];
             x[s] = upperFirst(a, b) ? Edge(a, b).at(yc) : Edge(b, a).at(yc);
         }
-        const int x0 = ceilClamped(std::min(x[0], x[1]) - 0.5f, m_ClipX0, m_ClipX1);
-        const int x1 = ceilClamped(std::max(x[0], x[1]) - 0.5f, m_ClipX0, m_ClipX1);
+        const int x0 = ceilClamped(std::min(x[0], x[1]) - 0.5f, m_X0, m_X1);
+        const int x1 = ceilClamped(std::max(x[0], x[1]) - 0.5f, m_X0, m_X1);
         if (x0 >= x1) continue;
         uint32_t* row = m_Pixels.data() + size_t(y) * size_t(m_Size.x);
         if (color.a == 255) {
@@ -248,8 +288,8 @@ void Rasterizer::fillTriangle(const Vertex& i_A, const Vertex& i_B, const Vertex
     const float det = d.x * e.y - e.x * d.y;
     if (!(std::fabs(det) > 1e-12f)) return;
 
-    const int y0 = ceilClamped(p0.y - 0.5f, m_ClipY0, m_ClipY1);
-    const int y1 = ceilClamped(p2.y - 0.5f, m_ClipY0, m_ClipY1);
+    const int y0 = ceilClamped(p0.y - 0.5f, m_Y0, m_Y1);
+    const int y1 = ceilClamped(p2.y - 0.5f, m_Y0, m_Y1);
     if (y0 >= y1) return;
 
     uint8_t bytes[3][4];
@@ -287,11 +327,14 @@ void Rasterizer::fillTriangle(const Vertex& i_A, const Vertex& i_B, const Vertex
         const float xa = longEdge.at(yc);
         const float xb = yc < p1.y ? upper.at(yc) : lower.at(yc);
         const float left = std::min(xa, xb), right = std::max(xa, xb);
-        const int x0 = ceilClamped(left - 0.5f, m_ClipX0, m_ClipX1);
-        const int x1 = ceilClamped(right - 0.5f, m_ClipX0, m_ClipX1);
+        // Colours start where the clip alone would start the row, so a repaint of part of the
+        // frame gives its pixels exactly the values a whole frame gives them.
+        const int xs = ceilClamped(left - 0.5f, m_ClipX0, m_ClipX1);
+        const int x0 = std::max(xs, m_RegionX0);
+        const int x1 = std::min(ceilClamped(right - 0.5f, m_ClipX0, m_ClipX1), m_RegionX1);
         if (x0 >= x1) continue;
         uint32_t* row = m_Pixels.data() + size_t(y) * size_t(m_Size.x);
-        const float fx = float(x0) + 0.5f - p0.x, fy = yc - p0.y;
+        const float fx = float(xs) + 0.5f - p0.x, fy = yc - p0.y;
         if (rowFlat) {
             uint32_t c[4];
             for (int k = 0; k < 4; ++k) c[k] = uint32_t(clampF(start[k] + dx[k] * fx + dy[k] * fy, 0.f, 255.f) + 0.5f);
@@ -307,7 +350,11 @@ void Rasterizer::fillTriangle(const Vertex& i_A, const Vertex& i_B, const Vertex
             continue;
         }
         int32_t acc[4];
-        for (int k = 0; k < 4; ++k) acc[k] = int32_t(std::lrint(clampF(start[k] + dx[k] * fx + dy[k] * fy, -1.f, 256.f) * 65536.f)) + 32768;
+        for (int k = 0; k < 4; ++k) {
+            acc[k] = int32_t(std::lrint(clampF(start[k] + dx[k] * fx + dy[k] * fy, -1.f, 256.f) * 65536.f)) + 32768;
+            // The steps a row begun at xs would have taken by x0, wrapping as they would.
+            acc[k] = int32_t(uint32_t(acc[k]) + uint32_t(step[k]) * uint32_t(x0 - xs));
+        }
         if (opaque) {
             for (int x = x0; x < x1; ++x) {
                 row[x] = pack(uint32_t(std::clamp(acc[0] >> 16, 0, 255)), uint32_t(std::clamp(acc[1] >> 16, 0, 255)),
@@ -333,12 +380,12 @@ void Rasterizer::fillTriangle(const Vertex& i_A, const Vertex& i_B, const Vertex
 }
 
 void Rasterizer::blendMask(const uint8_t* i_Mask, int i_Pitch, int i_W, int i_H, int i_X, int i_Y, Color i_Tint) {
-    if (m_ClipEmpty || !i_Mask || i_W <= 0 || i_H <= 0) return;
+    if (m_Empty || !i_Mask || i_W <= 0 || i_H <= 0) return;
     const uint32_t tintA = toByte(i_Tint.a);
     if (tintA == 0) return;
     const uint32_t r = toByte(i_Tint.r), g = toByte(i_Tint.g), b = toByte(i_Tint.b);
-    const int x0 = std::max(i_X, m_ClipX0), x1 = std::min(i_X + i_W, m_ClipX1);
-    const int y0 = std::max(i_Y, m_ClipY0), y1 = std::min(i_Y + i_H, m_ClipY1);
+    const int x0 = std::max(i_X, m_X0), x1 = std::min(i_X + i_W, m_X1);
+    const int y0 = std::max(i_Y, m_Y0), y1 = std::min(i_Y + i_H, m_Y1);
     for (int y = y0; y < y1; ++y) {
         const uint8_t* mask = i_Mask + size_t(y - i_Y) * size_t(i_Pitch);
         uint32_t* row = m_Pixels.data() + size_t(y) * size_t(m_Size.x);
@@ -351,11 +398,11 @@ void Rasterizer::blendMask(const uint8_t* i_Mask, int i_Pitch, int i_W, int i_H,
 }
 
 void Rasterizer::blendImage(const Image& i_Image, const Rect& i_Pixels, Color i_Tint) {
-    if (m_ClipEmpty || i_Image.empty() || i_Pixels.w <= 0 || i_Pixels.h <= 0) return;
+    if (m_Empty || i_Image.empty() || i_Pixels.w <= 0 || i_Pixels.h <= 0) return;
     const uint32_t tr = toByte(i_Tint.r), tg = toByte(i_Tint.g), tb = toByte(i_Tint.b), ta = toByte(i_Tint.a);
     if (ta == 0) return;
-    const int x0 = std::max(int(std::ceil(i_Pixels.x - 0.5f)), m_ClipX0), x1 = std::min(int(std::ceil(i_Pixels.x + i_Pixels.w - 0.5f)), m_ClipX1);
-    const int y0 = std::max(int(std::ceil(i_Pixels.y - 0.5f)), m_ClipY0), y1 = std::min(int(std::ceil(i_Pixels.y + i_Pixels.h - 0.5f)), m_ClipY1);
+    const int x0 = std::max(int(std::ceil(i_Pixels.x - 0.5f)), m_X0), x1 = std::min(int(std::ceil(i_Pixels.x + i_Pixels.w - 0.5f)), m_X1);
+    const int y0 = std::max(int(std::ceil(i_Pixels.y - 0.5f)), m_Y0), y1 = std::min(int(std::ceil(i_Pixels.y + i_Pixels.h - 0.5f)), m_Y1);
     const float sx = float(i_Image.width) / i_Pixels.w, sy = float(i_Image.height) / i_Pixels.h;
     for (int y = y0; y < y1; ++y) {
         const int v = std::clamp(int((float(y) + 0.5f - i_Pixels.y) * sy), 0, i_Image.height - 1);

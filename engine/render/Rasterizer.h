@@ -25,6 +25,12 @@ public:
     // Limits later drawing to whole pixels x0 <= x < x1, y0 <= y < y1 (kept inside the target);
     // nullptr lifts it.
     void setClip(const Rect* i_Pixels);
+    // Limits later drawing further to a part of the frame being drawn again over the last one
+    // (whole pixels, as the clip); inside it every pixel comes out exactly as a whole frame would
+    // draw it. nullptr lifts it.
+    void setRepaint(const Rect* i_Pixels);
+    // Sets a rectangle of whole pixels to one colour, ignoring clip and repaint.
+    void fillRect(const Rect& i_Pixels, Color i_Color);
     // Triangles of 3 vertices each; a trailing partial triangle is ignored, as are triangles with a
     // coordinate that is not finite.
     void fillTriangles(std::span<const Vertex> i_Vertices);
@@ -50,8 +56,13 @@ private:
 
     Vec2i m_Size;
     std::vector<uint32_t> m_Pixels;
+    void updateBounds();
     int m_ClipX0 = 0, m_ClipY0 = 0, m_ClipX1 = 0, m_ClipY1 = 0;
     bool m_ClipEmpty = false;
+    int m_RegionX0 = 0, m_RegionY0 = 0, m_RegionX1 = 0, m_RegionY1 = 0;
+    // Clip and repaint together: what drawing may touch.
+    int m_X0 = 0, m_Y0 = 0, m_X1 = 0, m_Y1 = 0;
+    bool m_Empty = false;
 };
 
 }  // namespace engine

@@ -59,6 +59,18 @@ public:
     virtual void setClipRect(const Rect* /*i_Pixels*/) {}
     // Ends the frame (presents it on a window backend).
     virtual void endFrame() = 0;
+
+    // Targets that keep their last finished frame let the next one redraw only what changed.
+    // An id of the frame the target holds now, new with every endFrame; 0 when it keeps none
+    // (or lost it, say to a resize).
+    virtual uint64_t keptFrame() const { return 0; }
+    // Starts a frame from the kept one (only while keptFrame() is not 0): the whole-pixel
+    // rectangles in i_Repaint, which do not overlap, are cleared to i_Clear and everything else
+    // stays as it was.
+    virtual void beginFrameFrom(Color i_Clear, std::span<const Rect> /*i_Repaint*/) { beginFrame(i_Clear); }
+    // Limits later drawing to one of those rectangles as well as the clip, until changed;
+    // nullptr lifts it. Inside it pixels come out as a whole frame would draw them.
+    virtual void setRepaintRect(const Rect* /*i_Pixels*/) {}
     // Writes the last finished frame as a PNG file. Returns false with a log line on failure.
     virtual bool writePng(const std::string& i_Path) = 0;
 };

@@ -1,7 +1,12 @@
 #include "engine/services/SettingsStore.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -117,9 +122,33 @@ struct SettingsStore::OpenResult {
     std::string reason;
 };
 
+// Changes handed to the writer: the newest value of each key (none: deleted), after clearing
+// every key first when deleteAll is set.
+struct SettingsStore::Batch {
+    bool deleteAll = false;
+    std::vector<std::pair<std::string, std::optional<Value>>> changes;
+    size_t size() const { return changes.size() + (deleteAll ? 1 : 0); }
+};
+
+struct SettingsStore::Writer {
+    // Held for every use of the connection while the writer runs.
+    std::mutex file;
+    // Guards everything below.
+    std::mutex queueLock;
+    std::condition_variable wake;
+    std::deque<Batch> queue;  // oldest first; a batch that failed goes back to the front
+    size_t pending = 0;       // changes queued or being written
+    bool stop = false;
+    bool failing = false;
+    std::string failure;      // for the game thread to report
+    bool recovered = false;
+    std::thread thread;
+};
+
 SettingsStore::SettingsStore(std::string i_Path) : m_Path(std::move(i_Path)) {}
 
 SettingsStore::~SettingsStore() {
+    stopWriter();
     // A transaction still open at exit is written as it stands rather than lost.
     m_TransactionDepth = 0;
     if (m_Db && unsavedCount() > 0 && !retryUnsaved(m_BusyTimeoutMs)) {
@@ -204,6 +233,32 @@ SettingsStore::OpenResult SettingsStore::openDatabase(Durability i_Durability) {
         return {Kind::Unusable, "integrity check reported: " + report};
     }
 
+    const char* syncSql =
+        i_Durability == Durability::PowerSafe ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
+#if !defined(__EMSCRIPTEN__)
+    // A new, empty file goes to WAL before it holds anything. The switch writes the file's first
+    // page; with the journal in memory that write needs one sync instead of a journal file's four
+    // (and a folder sync), and the table then goes in with the first WAL commit. Nothing is in
+    // the file yet, so a journal that a crash loses costs nothing: a torn first page is a damaged
+    // file and is moved aside like any other.
+    rc = querySingleText(m_Db, "PRAGMA page_count", text);
+    if (rc != SQLITE_OK) {
+        return failure(rc, "cannot read the file");
+    }
+    if (text == "0") {
+        for (const char* sql : {"PRAGMA journal_mode=MEMORY", syncSql}) {
+            rc = sqlite3_exec(m_Db, sql, nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) {
+                return failure(rc, "cannot set journal mode");
+            }
+        }
+        rc = querySingleText(m_Db, "PRAGMA journal_mode=WAL", text);
+        if (rc != SQLITE_OK) {
+            return failure(rc, "cannot set journal mode");
+        }
+    }
+#endif
+
     // The schema is read and, for a new file, created under one write lock: a second process
     // starting on the same new file waits for the first one's table instead of finding a
     // half-made file and taking it for a damaged one.
@@ -222,7 +277,8 @@ SettingsStore::OpenResult SettingsStore::openDatabase(Durability i_Durability) {
         return failure(rc, "cannot create settings table");
     }
 
-    // Journal settings rewrite the file header, so they wait until the file is known to be ours.
+    // For a file that was already there, journal settings (which rewrite its header) wait until it
+    // is known to be ours; on a file made above they only confirm what is set.
 #if defined(__EMSCRIPTEN__)
     // In the browser the file lives in memory and reaches IndexedDB whole, one file per flush, in
     // one IndexedDB transaction: that write is the commit that survives, so the journal stays in
@@ -240,8 +296,6 @@ SettingsStore::OpenResult SettingsStore::openDatabase(Durability i_Durability) {
     if (text != k_JournalMode) {
         Log::warn("SettingsStore: " + m_Path + " could not use " + k_JournalMode + " journaling (got '" + text + "')");
     }
-    const char* syncSql =
-        i_Durability == Durability::PowerSafe ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
     rc = sqlite3_exec(m_Db, syncSql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         return failure(rc, "cannot set synchronous mode");
@@ -414,7 +468,7 @@ void SettingsStore::write(const std::string& i_Key, const Value& i_Value) {
     if (!m_Db) {
         return;
     }
-    if (m_TransactionDepth > 0) {
+    if (m_TransactionDepth > 0 || m_WriteBehind) {
         m_Unsaved.insert(i_Key);
         return;
     }
@@ -436,6 +490,11 @@ void SettingsStore::write(const std::string& i_Key, const Value& i_Value) {
 }
 
 bool SettingsStore::writeRow(const std::string& i_Key, const Value& i_Value) {
+    bindRow(i_Key, i_Value);
+    return runWrite(m_Upsert, "save key '" + i_Key + "'");
+}
+
+void SettingsStore::bindRow(const std::string& i_Key, const Value& i_Value) {
     sqlite3_bind_text(m_Upsert, 1, i_Key.data(), static_cast<int>(i_Key.size()), SQLITE_STATIC);
     sqlite3_bind_int(m_Upsert, 2, static_cast<int>(i_Value.index()));
     if (const int* v = std::get_if<int>(&i_Value)) {
@@ -446,7 +505,6 @@ bool SettingsStore::writeRow(const std::string& i_Key, const Value& i_Value) {
         const std::string& s = std::get<std::string>(i_Value);
         sqlite3_bind_text(m_Upsert, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
     }
-    return runWrite(m_Upsert, "save key '" + i_Key + "'");
 }
 
 bool SettingsStore::deleteRow(const std::string& i_Key) {
@@ -459,7 +517,7 @@ void SettingsStore::deleteKey(const std::string& i_Key) {
     if (!m_Db) {
         return;
     }
-    if (m_TransactionDepth > 0) {
+    if (m_TransactionDepth > 0 || m_WriteBehind) {
         m_Unsaved.insert(i_Key);
         return;
     }
@@ -480,7 +538,7 @@ void SettingsStore::deleteAll() {
     }
     // Whatever was pending is gone with the rest.
     m_Unsaved.clear();
-    if (m_TransactionDepth > 0) {
+    if (m_TransactionDepth > 0 || m_WriteBehind) {
         m_UnsavedDeleteAll = true;
         return;
     }
@@ -492,6 +550,11 @@ bool SettingsStore::retryUnsaved(int i_WaitMs) {
     if (!m_Db || unsavedCount() == 0 || m_TransactionDepth > 0) {
         return unsavedCount() == 0;
     }
+    // Without waiting, a write the writer has under way (perhaps waiting for the same lock) is
+    // left to it.
+    const auto file = takeFile(i_WaitMs > 0);
+    if (m_Writer && !file.owns_lock()) return false;
+    if (unsavedCount() == 0) return true;
     sqlite3_busy_timeout(m_Db, i_WaitMs);
     const bool ok = writeUnsaved();
     sqlite3_busy_timeout(m_Db, m_BusyTimeoutMs);
@@ -535,6 +598,190 @@ bool SettingsStore::writeUnsaved() {
     return true;
 }
 
+size_t SettingsStore::unsavedCount() const {
+    size_t count = m_Unsaved.size() + (m_UnsavedDeleteAll ? 1 : 0);
+    if (m_Writer) {
+        std::lock_guard<std::mutex> lock(m_Writer->queueLock);
+        count += m_Writer->pending;
+    }
+    return count;
+}
+
+void SettingsStore::setWriteBehind(bool i_On) {
+    m_WriteBehind = i_On;
+    if (!i_On) {
+        stopWriter();
+        flush();
+        return;
+    }
+#if !defined(__EMSCRIPTEN__)
+    if (m_Db && !m_Writer) {
+        m_Writer = std::make_unique<Writer>();
+        m_Writer->thread = std::thread([this] { runWriter(); });
+    }
+#endif
+}
+
+void SettingsStore::stopWriter() {
+    if (!m_Writer) return;
+    {
+        std::lock_guard<std::mutex> lock(m_Writer->queueLock);
+        m_Writer->stop = true;
+    }
+    m_Writer->wake.notify_one();
+    m_Writer->thread.join();
+    absorbQueue();
+    m_Writer.reset();
+}
+
+bool SettingsStore::flush() {
+    if (!m_Db || m_TransactionDepth > 0) return unsavedCount() == 0;
+    if (!m_Writer) {
+        if (unsavedCount() == 0) return true;
+        if (m_WriteFailing) return false;
+        if (!writeUnsaved()) return false;
+        committed();
+        return true;
+    }
+    Writer& writer = *m_Writer;
+    std::unique_lock<std::mutex> lock(writer.queueLock);
+    // What the writer met is told here, on the game's thread.
+    std::string failure = std::move(writer.failure);
+    writer.failure.clear();
+    const bool recovered = std::exchange(writer.recovered, false);
+    const bool failing = writer.failing;
+    if (!m_Unsaved.empty() || m_UnsavedDeleteAll) {
+        Batch batch;
+        batch.deleteAll = m_UnsavedDeleteAll;
+        batch.changes.reserve(m_Unsaved.size());
+        for (const std::string& key : m_Unsaved) {
+            const auto value = m_Values.find(key);
+            batch.changes.emplace_back(key, value == m_Values.end() ? std::nullopt : std::optional<Value>(value->second));
+        }
+        m_Unsaved.clear();
+        m_UnsavedDeleteAll = false;
+        // The writer only sleeps on an empty queue (or after a failure, for its own second).
+        const bool wake = writer.queue.empty() && !writer.failing;
+        writer.pending += batch.size();
+        writer.queue.push_back(std::move(batch));
+        lock.unlock();
+        if (wake) writer.wake.notify_one();
+    } else {
+        lock.unlock();
+    }
+    if (recovered && m_WriteFailing) {
+        m_WriteFailing = false;
+        Log::info("SettingsStore: writes to " + m_Path + " succeed again");
+    }
+    if (!failure.empty()) reportWriteFailure(failure);
+    return !failing;
+}
+
+std::unique_lock<std::mutex> SettingsStore::takeFile(bool i_Wait) {
+    if (!m_Writer) return {};
+    std::unique_lock<std::mutex> file(m_Writer->file, std::defer_lock);
+    if (i_Wait) {
+        file.lock();
+    } else if (!file.try_lock()) {
+        return file;
+    }
+    absorbQueue();
+    return file;
+}
+
+void SettingsStore::absorbQueue() {
+    std::lock_guard<std::mutex> lock(m_Writer->queueLock);
+    // m_Values holds the newest value of every key, so the keys are all that is needed.
+    for (const Batch& batch : m_Writer->queue) {
+        if (batch.deleteAll) m_UnsavedDeleteAll = true;
+        for (const auto& change : batch.changes) m_Unsaved.insert(change.first);
+    }
+    m_Writer->queue.clear();
+    m_Writer->pending = 0;
+}
+
+void SettingsStore::runWriter() {
+    Writer& writer = *m_Writer;
+    std::unique_lock<std::mutex> lock(writer.queueLock);
+    for (;;) {
+        if (writer.failing) {
+            // The file refused the last write (a lock another program holds, a full disk): try
+            // again in a second, or sooner if the store closes.
+            writer.wake.wait_for(lock, std::chrono::seconds(1), [&writer] { return writer.stop; });
+        } else {
+            writer.wake.wait(lock, [&writer] { return writer.stop || !writer.queue.empty(); });
+        }
+        if (writer.stop) return;
+        if (writer.queue.empty()) continue;
+        lock.unlock();
+        {
+            // The file first, then the queue: the game thread takes them in the same order, so
+            // nothing it wrote since can be overtaken by an older batch.
+            std::lock_guard<std::mutex> file(writer.file);
+            lock.lock();
+            Batch batch;
+            for (Batch& queued : writer.queue) {
+                if (queued.deleteAll) {
+                    batch.changes.clear();
+                    batch.deleteAll = true;
+                }
+                for (auto& change : queued.changes) batch.changes.push_back(std::move(change));
+            }
+            writer.queue.clear();
+            const size_t count = writer.pending;
+            lock.unlock();
+            std::string error;
+            const bool ok = batch.size() == 0 || writeBatch(batch, error);
+            lock.lock();
+            if (ok) {
+                writer.pending -= std::min(writer.pending, count);
+                if (writer.failing) writer.recovered = true;
+                writer.failing = false;
+            } else {
+                writer.queue.push_front(std::move(batch));
+                writer.failing = true;
+                writer.failure = error;
+            }
+        }
+    }
+}
+
+bool SettingsStore::writeBatch(const Batch& i_Batch, std::string& o_Error) {
+    int rc = sqlite3_exec(m_Db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        o_Error = "begin a transaction: " + sqliteMessage(m_Db, rc);
+        return false;
+    }
+    auto step = [this, &o_Error](sqlite3_stmt* i_Statement, const std::string& i_What) {
+        const int stepRc = sqlite3_step(i_Statement);
+        sqlite3_reset(i_Statement);
+        sqlite3_clear_bindings(i_Statement);
+        if (stepRc == SQLITE_DONE) return true;
+        o_Error = i_What + ": " + sqliteMessage(m_Db, stepRc);
+        return false;
+    };
+    bool ok = !i_Batch.deleteAll || step(m_DeleteAll, "delete all keys");
+    for (size_t i = 0; ok && i < i_Batch.changes.size(); ++i) {
+        const auto& [key, value] = i_Batch.changes[i];
+        if (value) {
+            bindRow(key, *value);
+            ok = step(m_Upsert, "save key '" + key + "'");
+        } else {
+            sqlite3_bind_text(m_Delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            ok = step(m_Delete, "delete key '" + key + "'");
+        }
+    }
+    if (ok) {
+        rc = sqlite3_exec(m_Db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            o_Error = "commit: " + sqliteMessage(m_Db, rc);
+            ok = false;
+        }
+    }
+    if (!ok) sqlite3_exec(m_Db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
+}
+
 void SettingsStore::beginTransaction() { ++m_TransactionDepth; }
 
 bool SettingsStore::commitTransaction() {
@@ -543,6 +790,8 @@ bool SettingsStore::commitTransaction() {
         return false;
     }
     if (--m_TransactionDepth > 0 || !m_Db) return true;
+    // Whatever the writer still has goes in this commit, ahead of the transaction's own.
+    const auto file = takeFile();
     if (unsavedCount() == 0) return true;
     const bool quick = m_WriteFailing;
     if (quick) sqlite3_busy_timeout(m_Db, 0);
@@ -557,6 +806,7 @@ void SettingsStore::committed() {
 }
 
 void SettingsStore::setBusyTimeoutMs(int i_Ms) {
+    const auto file = takeFile();
     m_BusyTimeoutMs = i_Ms;
     if (m_Db) sqlite3_busy_timeout(m_Db, i_Ms);
 }
@@ -566,6 +816,7 @@ void SettingsStore::save() {
         return;
     }
     retryUnsaved(m_BusyTimeoutMs);
+    const auto file = takeFile();
     const int rc = sqlite3_wal_checkpoint_v2(m_Db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         Log::warn("SettingsStore: " + m_Path + ": cannot flush to disk: " + sqliteMessage(m_Db, rc));

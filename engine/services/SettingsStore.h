@@ -1,10 +1,12 @@
 #pragma once
 // Persistent player-preferences store: int, float and text values by key, kept in
-// <dataDir>/settings.db (SQLite, WAL). Every write commits before it returns; reads are
-// served from an in-memory copy loaded at open. Not thread-safe: use from one thread.
+// <dataDir>/settings.db (SQLite, WAL). Every write commits before it returns, unless the owner
+// holds plain writes until its frame ends (setWriteBehind); reads are served from an in-memory
+// copy loaded at open. Not thread-safe: use from one thread.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -87,6 +89,19 @@ public:
     // build's IndexedDB) flushes. Not called for writes that failed or stay in memory.
     void setCommitListener(std::function<void()> i_Listener) { m_CommitListener = std::move(i_Listener); }
 
+    // Write-behind: a write, delete or deleteAll outside a transaction is kept in memory (reads
+    // see it at once) until flush(), which the game calls once at the end of each frame. A
+    // frame's values then reach the file in one commit, made on a writer thread of the store's
+    // own (in the browser, at once), in the order they were made. A transaction's commit still
+    // writes on the calling thread before it returns, together with every value held or queued
+    // before it, and save(), retryUnsaved() and closing write them too. A kill can lose the
+    // values of the last frame or so, never a committed transaction. The commit listener hears
+    // only commits made on the calling thread.
+    void setWriteBehind(bool i_On);
+    // Hands the held values to the writer (or, without one, writes them in one transaction).
+    // False when the file is refusing writes: the values are kept and written again later.
+    bool flush();
+
     bool hasKey(const std::string& i_Key) const;
     void deleteKey(const std::string& i_Key);
     void deleteAll();
@@ -98,7 +113,7 @@ public:
     // another program). Returns true when nothing is left unsaved.
     bool retryUnsaved(int i_WaitMs = 0);
     // Keys whose newest value (or deletion) has not reached the file yet.
-    size_t unsavedCount() const { return m_Unsaved.size() + (m_UnsavedDeleteAll ? 1 : 0); }
+    size_t unsavedCount() const;
     // How long a write waits for a lock another program holds (tests shorten it).
     void setBusyTimeoutMs(int i_Ms);
 
@@ -111,6 +126,9 @@ private:
     enum class ValueType : int { Int = 0, Float = 1, Text = 2 };
     using Value = std::variant<int, float, std::string>;
 
+    struct Batch;
+    struct Writer;
+
     explicit SettingsStore(std::string i_Path);
     struct OpenResult;
     OpenResult openDatabase(Durability i_Durability);
@@ -121,6 +139,15 @@ private:
     bool writeRow(const std::string& i_Key, const Value& i_Value);
     bool deleteRow(const std::string& i_Key);
     bool runWrite(sqlite3_stmt* i_Statement, const std::string& i_What);
+    void bindRow(const std::string& i_Key, const Value& i_Value);
+    // The writer thread's loop, and what it writes (the file's lock held, nothing logged).
+    void runWriter();
+    bool writeBatch(const Batch& i_Batch, std::string& o_Error);
+    void stopWriter();
+    // Takes the file from the writer: waits for a write under way (or, with i_Wait false, gives
+    // up when one is) and moves every queued change back among the unsaved ones.
+    std::unique_lock<std::mutex> takeFile(bool i_Wait = true);
+    void absorbQueue();
     void reportWriteFailure(const std::string& i_What);
     // Writes every unsaved change in one transaction; false (rolled back) when any failed.
     bool writeUnsaved();
@@ -136,6 +163,8 @@ private:
     std::set<std::string> m_Unsaved;
     bool m_UnsavedDeleteAll = false;
     int m_TransactionDepth = 0;
+    bool m_WriteBehind = false;
+    std::unique_ptr<Writer> m_Writer;
     std::function<void()> m_CommitListener;
     std::unordered_map<std::string, Value> m_Values;
 };

@@ -10,10 +10,34 @@
 #include "engine/core/Saturating.h"
 #include "engine/services/Json.h"
 #include "game/frame/Assets.h"
+#include "game/frame/GameConfigFields.h"
 #include "game/frame/PlayerPrefs.h"
 #include "game/frame/cash/PPWrapper.h"
 
+namespace VarnokSDKSlim::ConfigFields {
+
+namespace {
+// Reads every described field the node holds; the ranges are the start-up checks' business.
+struct FieldReader {
+    engine::JsonReader& r;
+    template <class T>
+    void operator()(const char* i_Name, T& io_Value, Within = {}) {
+        r.field(i_Name, io_Value);
+    }
+};
+}  // namespace
+
+template <class T>
+void readFields(engine::JsonReader& io_Reader, T& o_Value) {
+    FieldReader reader{io_Reader};
+    describe(reader, o_Value);
+}
+
+}  // namespace VarnokSDKSlim::ConfigFields
+
 namespace VarnokSDKSlim {
+
+using ConfigFields::readFields;
 
 namespace {
 
@@ -167,298 +191,79 @@ void readJson(engine::JsonReader& r, ePopupMode& o) {
     readEnum<ePopupMode>(r, o, {{"LevelLoad", ePopupMode::LevelLoad}, {"LevelComplete", ePopupMode::LevelComplete}});
 }
 
-void readJson(engine::JsonReader& r, TweenBaseData& o) {
-    r.field("Time", o.Time);
-    r.field("Ease", o.Ease);
-    r.field("Delay", o.Delay);
-}
-void readJson(engine::JsonReader& r, CellData& o) {
-    r.field("MergeVelocity", o.MergeVelocity);
-    r.field("FallVelocity", o.FallVelocity);
-}
-void readJson(engine::JsonReader& r, HapticData& o) {
-    r.field("IsWork", o.IsWork);
-    r.field("Event", o.Event);
-    r.field("HapticType", o.HapticType);
-    r.field("Priority", o.Priority);
-}
-void readJson(engine::JsonReader& r, HapticSpawnData& o) { r.field("m_HapticDatas", o.m_HapticDatas); }
-void readJson(engine::JsonReader& r, ClaimAnimationV4Data& o) {
-    r.field("SpawnCount", o.SpawnCount);
-    r.field("ScaleStart", o.ScaleStart);
-    r.field("TimeScaleStart", o.TimeScaleStart);
-    r.field("EaseScaleStart", o.EaseScaleStart);
-    r.field("MoveUp", o.MoveUp);
-    r.field("MoveUpTime", o.MoveUpTime);
-    r.field("EaseMoveUp", o.EaseMoveUp);
-    r.field("ScaleMin", o.ScaleMin);
-    r.field("TimeScaleMin", o.TimeScaleMin);
-    r.field("EaseScaleMin", o.EaseScaleMin);
-    r.field("DelaySpawn", o.DelaySpawn);
-    r.field("VelocityToEarn", o.VelocityToEarn);
-    r.field("DelayAfterEarn", o.DelayAfterEarn);
-}
-void readJson(engine::JsonReader& r, CongratulationCoinsData& o) {
-    r.field("MinCombo", o.MinCombo);
-    r.field("RewadX", o.RewadX);
-    r.field("DelayToShowNoThanks", o.DelayToShowNoThanks);
-    r.field("m_Coins", o.m_Coins);
-    r.field("m_NextAddCoins", o.m_NextAddCoins);
-}
-void readJson(engine::JsonReader& r, ReviveData& o) {
-    r.field("Time", o.Time);
-    r.field("DelayToShowNoThanks", o.DelayToShowNoThanks);
-}
-void readJson(engine::JsonReader& r, PPFlyGiftData& o) {
-    r.field("TimeFly", o.TimeFly);
-    r.field("Cooldown", o.Cooldown);
-    r.field("VelocityY", o.VelocityY);
-}
-void readJson(engine::JsonReader& r, TaskData& o) {
-    r.field("Target", o.Target);
-    r.field("TypeTarget", o.TypeTarget);
-    r.field("m_CoinsReward", o.m_CoinsReward);
-    r.field("PayPalReward", o.PayPalReward);
-    r.field("m_TypeReward", o.m_TypeReward);
-}
+void readJson(engine::JsonReader& r, TweenBaseData& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, CellData& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, HapticData& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, HapticSpawnData& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, ClaimAnimationV4Data& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, CongratulationCoinsData& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, ReviveData& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, PPFlyGiftData& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, TaskData& o) { readFields(r, o); }
 void readJson(engine::JsonReader& r, SettingsData::CellColorsData& o) {
-    r.field("m_Colors", o.m_Colors);
+    readFields(r, o);
     if (o.m_Colors.empty()) r.fail("m_Colors: needs at least one colour");
 }
 void readJson(engine::JsonReader& r, SettingsData::HealthBarColorsData& o) {
-    r.field("GrayColor", o.GrayColor);
-    r.field("m_Colors", o.m_Colors);
+    readFields(r, o);
     if (o.m_Colors.empty()) r.fail("m_Colors: needs at least one colour");
 }
-void readJson(engine::JsonReader& r, SettingsData::ComboTextEffectData& o) { r.field("m_CombosShow", o.m_CombosShow); }
-void readJson(engine::JsonReader& r, SettingsData::ItemsData& o) {
-    r.field("m_HammerCost", o.m_HammerCost);
-    r.field("m_MinusCost", o.m_MinusCost);
-    r.field("m_PlusCost", o.m_PlusCost);
-}
-void readJson(engine::JsonReader& r, SettingsData::TasksData& o) {
-    r.field("TemplateCombo", o.TemplateCombo);
-    r.field("TemplateScore", o.TemplateScore);
-    r.field("Tasks", o.Tasks);
-}
-void readJson(engine::JsonReader& r, SettingsData& o) {
-    r.field("CellDeltaPosition", o.CellDeltaPosition);
-    r.field("MergeCount", o.MergeCount);
-    r.field("FallSpawnRange", o.FallSpawnRange);
-    r.field("Cell", o.Cell);
-    r.field("CellCoinChance", o.CellCoinChance);
-    r.field("Haptic", o.Haptic);
-    r.field("ClaimAnimationV4", o.ClaimAnimationV4);
-    r.field("CellColors", o.CellColors);
-    r.field("ComboTextEffect", o.ComboTextEffect);
-    r.field("HealthBarColors", o.HealthBarColors);
-    r.field("CongratulationCoinsData", o.CongratulationCoinsData);
-    r.field("Revive", o.Revive);
-    r.field("Items", o.Items);
-    r.field("PPFlyGift", o.PPFlyGift);
-    r.field("Tasks", o.Tasks);
-}
-void readJson(engine::JsonReader& r, GrapplerSettings& o) {
-    r.field("VerticalMoveSpeed", o.VerticalMoveSpeed);
-    r.field("MaxLength", o.MaxLength);
-    r.field("HoldOpenTorque", o.HoldOpenTorque);
-    r.field("GripTorque", o.GripTorque);
-    r.field("GripSpeed", o.GripSpeed);
-    r.field("GrabMassFactor", o.GrabMassFactor);
-    r.field("GrabTime", o.GrabTime);
-    r.field("RestSpeed", o.RestSpeed);
-    r.field("LiftRampTime", o.LiftRampTime);
-    r.field("FingerFriction", o.FingerFriction);
-    r.field("SwingDamping", o.SwingDamping);
-    r.field("CloseAngle", o.CloseAngle);
-}
-void readJson(engine::JsonReader& r, EggSettings& o) {
-    r.field("Mass", o.Mass);
-    r.field("Friction", o.Friction);
-    r.field("BottomCount", o.BottomCount);
-    r.field("Spacing", o.Spacing);
-    r.field("TopCount", o.TopCount);
-}
-void readJson(engine::JsonReader& r, MotorSettings& o) { r.field("HorizontalMoveSpeed", o.HorizontalMoveSpeed); }
-void readJson(engine::JsonReader& r, TicketCountdown& o) {
-    r.field("TicketCooldown", o.TicketCooldown);
-    r.field("MaxTicketStack", o.MaxTicketStack);
-    r.field("TicketsByRv", o.TicketsByRv);
-}
-void readJson(engine::JsonReader& r, TicketOffer& o) {
-    r.field("NoThanksButtonDelay", o.NoThanksButtonDelay);
-    r.field("OfferTime", o.OfferTime);
-}
-void readJson(engine::JsonReader& r, SkinsReward& o) {
-    r.field("IsWork", o.IsWork);
-    r.field("MaxCountPerSession", o.MaxCountPerSession);
-}
-void readJson(engine::JsonReader& r, PaypalReward& o) {
-    r.field("IsWork", o.IsWork);
-    r.field("MaxCountPerSession", o.MaxCountPerSession);
-}
-void readJson(engine::JsonReader& r, TicketReward& o) {
-    r.field("IsWork", o.IsWork);
-    r.field("TicketPerWin", o.TicketPerWin);
-}
-void readJson(engine::JsonReader& r, RewardSettings& o) {
-    r.field("ChanceOfWinningMajors", o.ChanceOfWinningMajors);
-    r.field("Skins", o.Skins);
-    r.field("Paypal", o.Paypal);
-    r.field("Ticket", o.Ticket);
-}
-void readJson(engine::JsonReader& r, GochaData& o) {
-    r.field("Grappler", o.Grappler);
-    r.field("Motor", o.Motor);
-    r.field("Eggs", o.Eggs);
-    r.field("Ticket", o.Ticket);
-    r.field("TicketOffer", o.TicketOffer);
-    r.field("Rewards", o.Rewards);
-}
-void readJson(engine::JsonReader& r, ResourceReference& o) {
-    r.field("FullPath", o.FullPath);
-    r.field("Path", o.Path);
-}
-void readJson(engine::JsonReader& r, DebugVariablesEditor& o) {
-    r.field("m_DebugMode", o.m_DebugMode);
-    r.field("m_GodMode", o.m_GodMode);
-    r.field("m_EmulateLowFPS", o.m_EmulateLowFPS);
-    r.field("m_ShowFPSCounter", o.m_ShowFPSCounter);
-    r.field("LowFPSValues", o.LowFPSValues);
-    r.field("FPSCounterTemplate", o.FPSCounterTemplate);
-    r.field("IphoneXDiagramTemplate", o.IphoneXDiagramTemplate);
-}
-void readJson(engine::JsonReader& r, InputVariablesEditor& o) { r.field("DragSensitivity", o.DragSensitivity); }
-void readJson(engine::JsonReader& r, GamePlayVariablesEditor& o) {
-    r.field("Health", o.Health);
-    r.field("DelayToStartTipPulse", o.DelayToStartTipPulse);
-}
-void readJson(engine::JsonReader&, LevelsVariablesEditor&) {}
-void readJson(engine::JsonReader&, HUDVariablesEditor&) {}
-void readJson(engine::JsonReader&, PlayerVariablesEditor&) {}
-void readJson(engine::JsonReader&, CameraVariablesEditor&) {}
-void readJson(engine::JsonReader& r, FadeData& o) {
-    r.field("Time", o.Time);
-    r.field("Alpha", o.Alpha);
-    r.field("Color", o.Color);
-}
-void readJson(engine::JsonReader& r, CellAnimationSettings::ClickAnimationData& o) {
-    r.field("m_Scale", o.m_Scale);
-    r.field("m_BasicData", o.m_BasicData);
-}
-void readJson(engine::JsonReader& r, CellAnimationSettings::WrongClickAnimationData& o) {
-    r.field("m_Distance01", o.m_Distance01);
-    r.field("m_Time01", o.m_Time01);
-    r.field("m_Ease01", o.m_Ease01);
-    r.field("m_Distance02", o.m_Distance02);
-    r.field("m_Time02", o.m_Time02);
-    r.field("m_Ease02", o.m_Ease02);
-    r.field("m_Time03", o.m_Time03);
-    r.field("m_Ease03", o.m_Ease03);
-}
-void readJson(engine::JsonReader& r, CellAnimationSettings::MergeIndexUpAnimationData& o) {
-    r.field("m_Scale", o.m_Scale);
-    r.field("m_ScaleData", o.m_ScaleData);
-    r.field("m_ScaleNormalData", o.m_ScaleNormalData);
-}
-void readJson(engine::JsonReader& r, CellAnimationSettings::MergeFinishAnimationData& o) {
-    r.field("m_Scale", o.m_Scale);
-    r.field("m_AlphaStart", o.m_AlphaStart);
-    r.field("m_BasicData", o.m_BasicData);
-}
-void readJson(engine::JsonReader& r, CellAnimationSettings::HelpAnimationData& o) {
-    r.field("m_Scale", o.m_Scale);
-    r.field("m_BasicData", o.m_BasicData);
-}
-void readJson(engine::JsonReader& r, CellAnimationSettings& o) {
-    r.field("ClickAnimationData", o.m_ClickAnimationData);
-    r.field("WrongClickAnimationData", o.m_WrongClickAnimationData);
-    r.field("MergeIndexUpAnimationData", o.m_MergeIndexUpAnimationData);
-    r.field("MergeFinishAnimationData", o.m_MergeFinishAnimationData);
-    r.field("HelpAnimationData", o.m_HelpAnimationData);
-}
-void readJson(engine::JsonReader& r, ResolutionData& o) {
-    r.field("Name", o.Name);
-    r.field("Width", o.Width);
-    r.field("Height", o.Height);
-    r.field("DPI", o.DPI);
-}
-void readJson(engine::JsonReader& r, ResolutionsData& o) {
-    r.field("m_ResolutionDatas", o.m_ResolutionDatas);
-    r.field("IsDebugEnabled", o.IsDebugEnabled);
-}
-void readJson(engine::JsonReader& r, GameConfig& o) {
-    r.field("ResolutionsData", o.ResolutionsData);
-    r.field("Settings", o.Settings);
-    r.field("GochaData", o.GochaData);
-    r.field("Debug", o.Debug);
-    r.field("Input", o.Input);
-    r.field("GamePlay", o.GamePlay);
-    r.field("Levels", o.Levels);
-    r.field("HUD", o.HUD);
-    r.field("Player", o.Player);
-    r.field("Camera", o.Camera);
-    r.field("FadeData", o.FadeData);
-    r.field("CellAnimations", o.CellAnimations);
-    r.field("CashOut", o.CashOut);
-    r.field("PPProgressionWin", o.PPProgressionWin);
-}
-void readJson(engine::JsonReader&, MaterialData&) {}
-void readJson(engine::JsonReader& r, GameConfigDev& o) {
-    r.field("MaterialData", o.MaterialData);
-    r.field("CoinPickupTime", o.CoinPickupTime);
-}
-void readJson(engine::JsonReader& r, GeneralSettings& o) {
-    r.field("IsDebugEnabled", o.IsDebugEnabled);
-    r.field("StorePageLink", o.StorePageLink);
-}
-void readJson(engine::JsonReader&, ScreenshotsSettings&) {}
-void readJson(engine::JsonReader& r, AdsMediationSettings& o) {
-    r.field("AndroidAppKey", o.AndroidAppKey);
-    r.field("IOSAppKey", o.IOSAppKey);
-    r.field("BannerUnitId", o.BannerUnitId);
-    r.field("InterstitialUnitId", o.InterstitialUnitId);
-    r.field("RewardVideoUnitId", o.RewardVideoUnitId);
-}
-void readJson(engine::JsonReader&, RemoteSettingsSettings&) {}
-void readJson(engine::JsonReader& r, AnalyticsSettings& o) {
-    r.field("GameAnalyticsCustomDimensions01", o.GameAnalyticsCustomDimensions01);
-    r.field("GameAnalyticsCustomDimensions02", o.GameAnalyticsCustomDimensions02);
-    r.field("GameAnalyticsCustomDimensions03", o.GameAnalyticsCustomDimensions03);
-}
-void readJson(engine::JsonReader& r, RateUsEditor& o) {
-    r.field("RateUsLevels", o.RateUsLevels);
-    r.field("RateUsPopupMode", o.RateUsPopupMode);
-    r.field("IsRateUsEnabled", o.IsRateUsEnabled);
-}
-void readJson(engine::JsonReader&, SyncSettings&) {}
-void readJson(engine::JsonReader& r, GameSettings& o) {
-    r.field("General", o.General);
-    r.field("Screenshots", o.Screenshots);
-    r.field("AdsMediation", o.AdsMediation);
-    r.field("RemoteSettings", o.RemoteSettings);
-    r.field("Analytics", o.Analytics);
-    r.field("RateUs", o.RateUs);
-    r.field("Sync", o.Sync);
-}
+void readJson(engine::JsonReader& r, SettingsData::ComboTextEffectData& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, SettingsData::ItemsData& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, SettingsData::TasksData& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, SettingsData& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, GrapplerSettings& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, EggSettings& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, MotorSettings& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, TicketCountdown& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, TicketOffer& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, SkinsReward& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, PaypalReward& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, TicketReward& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, RewardSettings& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, GochaData& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, ResourceReference& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, DebugVariablesEditor& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, InputVariablesEditor& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, GamePlayVariablesEditor& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, LevelsVariablesEditor& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, HUDVariablesEditor& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, PlayerVariablesEditor& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, CameraVariablesEditor& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, FadeData& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, CellAnimationSettings::ClickAnimationData& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, CellAnimationSettings::WrongClickAnimationData& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, CellAnimationSettings::MergeIndexUpAnimationData& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, CellAnimationSettings::MergeFinishAnimationData& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, CellAnimationSettings::HelpAnimationData& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, CellAnimationSettings& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, ResolutionData& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, ResolutionsData& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, GameConfig& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, MaterialData& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, GameConfigDev& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, GeneralSettings& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, ScreenshotsSettings& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, AdsMediationSettings& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, RemoteSettingsSettings& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, AnalyticsSettings& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, RateUsEditor& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, SyncSettings& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, GameSettings& o) { readFields(r, o); }
 
 }  // namespace VarnokSDKSlim
 
 namespace VN::Game::Extensions {
 
-void readJson(engine::JsonReader& r, RangeIntValue& o) {
-    r.field("Min", o.Min);
-    r.field("Max", o.Max);
-}
-void readJson(engine::JsonReader& r, RangeValue& o) {
-    r.field("Min", o.Min);
-    r.field("Max", o.Max);
-}
+using VarnokSDKSlim::ConfigFields::readFields;
+
+void readJson(engine::JsonReader& r, RangeIntValue& o) { readFields(r, o); }
+void readJson(engine::JsonReader& r, RangeValue& o) { readFields(r, o); }
 void readJson(engine::JsonReader& r, ChanceValue& o) {
     if (r.node().is_number()) {
         r.read(o.Chance);
     } else {
-        r.field("Chance", o.Chance);
+        readFields(r, o);
     }
     if (o.Chance < 0 || o.Chance > 1) r.fail("Chance: expected a number from 0 to 1");
 }

@@ -43,6 +43,7 @@
 #include "game/ui/CanvasFade.h"
 #include "game/ui/NoTimesLeft.h"
 #include "game/ui/RewardEffectV4.h"
+#include "game/ui/ScreenKit.h"
 #include "game/frame/inputs/ButtonInputBase.h"
 
 namespace VN::Game::Level {
@@ -69,19 +70,13 @@ struct Layout {
     Vec2 canvasReference{1080.f, 1920.f};
 };
 
-struct Palette {
-    Color backgroundBottom = Color::rgb(0x161833);
-    Color boardPanel = Color::rgb(0x0E1030, 0.55f);
-    Color slot = Color::rgb(0xFFFFFF, 0.06f);
-};
-
 }  // namespace
 
-LevelObjects BuildLevel(engine::Scene& i_Scene) {
+LevelObjects ComposeLevel(engine::Scene& i_Scene) {
     using namespace VarnokSDKSlim;
     using namespace VN::Game::Managers;
     const Layout layout;
-    const Palette palette;
+    const VN::Game::UI::Build::Theme& palette = VN::Game::UI::Build::k_Theme;
     LevelObjects out;
 
     i_Scene.beginLoad();
@@ -118,7 +113,7 @@ LevelObjects BuildLevel(engine::Scene& i_Scene) {
     // Camera and backdrop.
     GameObject* cameraObject = i_Scene.createObject("Main Camera");
     auto* camera = cameraObject->addComponent<engine::Camera>(layout.cameraHalfHeight);
-    camera->backgroundColor = palette.backgroundBottom;
+    camera->backgroundColor = palette.background;
     out.camera = camera;
     VN::Game::Cameras::BuildCameraOrthographicSize(camera);
     VN::Game::Objects::BuildBackground(cameraObject);
@@ -139,7 +134,7 @@ LevelObjects BuildLevel(engine::Scene& i_Scene) {
             GameObject* slot = i_Scene.createObject("Slot", panel);
             slot->transform().setLocalPosition(Field::GetPosition(x, y));
             auto* s = slot->addComponent<Sprite>(eShape::RoundedRect, Vec2{VN::Game::Objects::k_TileSize, VN::Game::Objects::k_TileSize},
-                                                 palette.slot, VN::Game::Objects::k_TileCorner);
+                                                 palette.boardSlot, VN::Game::Objects::k_TileCorner);
             s->sortingOrder = 1;
         }
     GameObject* cells = i_Scene.createObject("Cells", boardRoot);

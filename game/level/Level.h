@@ -20,8 +20,9 @@ struct LevelObjects {
     engine::Ref<VN::Game::Objects::Field> field;
 };
 
-// Builds every object of the level into the scene, with the managers woken in their start-up
-// priorities.
-LevelObjects BuildLevel(engine::Scene& i_Scene);
+// The composition root: makes every object of the level in the scene, the managers first in
+// their start-up priorities (storage, analytics, remote settings, adverts, level flow, ...), then
+// the board, the interface and the wiring between them (which screen each manager opens).
+LevelObjects ComposeLevel(engine::Scene& i_Scene);
 
 }  // namespace VN::Game::Level

@@ -138,9 +138,6 @@ VN::Game::UI::TaskRowGraphic* taskGraphic(GameObject* i_Row, VN::Game::UI::TaskR
     return graphic;
 }
 
-engine::Ref<RectTransform> s_TaskCoinTarget;
-engine::Ref<RectTransform> s_TaskCashTarget;
-
 // Cash icons are the coin icons in green, crediting the cash balance.
 VN::Game::UI::CoinEarn::CoinEarnIcon* cashIcon(GameObject* i_Parent) {
     auto* icon = VN::Game::UI::BuildCoinEarnIcon(i_Parent);
@@ -151,16 +148,17 @@ VN::Game::UI::CoinEarn::CoinEarnIcon* cashIcon(GameObject* i_Parent) {
     return icon;
 }
 
-VN::Game::UI::TaskRow* buildTaskRow(GameObject* i_Parent) {
+// A task row whose claims fly coins and cash into the given targets.
+VN::Game::UI::TaskRow* buildTaskRow(GameObject* i_Parent, const engine::Ref<RectTransform>& i_CoinTarget, const engine::Ref<RectTransform>& i_CashTarget) {
     using T = VN::Game::UI::TaskRowGraphic::eTypeGraphic;
     GameObject* g = uiObject(i_Parent, "TaskRow", {0.5f, 1.f}, {0, 0}, k_TaskRowSize);
     auto* row = g->addComponent<VN::Game::UI::TaskRow>();
     row->Self = g->getComponent<RectTransform>();
     for (T t : {T::Done, T::CompletedCoins, T::CompletedPayPal, T::ProgressCoins, T::ProgressPayPal}) row->m_Graphics.push_back(taskGraphic(g, t, row));
-    auto* coins = VN::Game::UI::BuildClaimPanel(g, s_TaskCoinTarget);
+    auto* coins = VN::Game::UI::BuildClaimPanel(g, i_CoinTarget);
     coins->gameObject().getComponent<RectTransform>()->setAnchoredPosition({300, 0});
     row->m_CoinsClaim = coins;
-    auto* cash = VN::Game::UI::BuildClaimPanel(g, s_TaskCashTarget);
+    auto* cash = VN::Game::UI::BuildClaimPanel(g, i_CashTarget);
     cash->gameObject().getComponent<RectTransform>()->setAnchoredPosition({300, 0});
     cash->m_CoinEarnTemplate = cashIcon;
     row->m_PayPalClaim = cash;
@@ -178,11 +176,9 @@ void buildTasks(GameObject* i_Hud, GameObject* i_Popups, engine::Ref<RectTransfo
     uiText(box, "Subtitle", {0, 515}, 34.f, k_Theme.label, "Reach a goal, then watch a video to claim it", 820.f)->bold = false;
     auto* content = box->addComponent<VN::Game::UI::TaskContent>();
     content->m_Root = viewport(box, {0, -50}, {860, 1060});
-    s_TaskCoinTarget = i_CoinTarget;
-    s_TaskCashTarget = i_CoinTarget;
     content->m_ClaimCoinsTarget = i_CoinTarget;
     content->m_ClaimPayPalTarget = i_CoinTarget;
-    content->m_TemplatesData.TaskRow = buildTaskRow;
+    content->m_TemplatesData.TaskRow = [i_CoinTarget](GameObject* i_Parent) { return buildTaskRow(i_Parent, i_CoinTarget, i_CoinTarget); };
     // The list's scroll leaves 30 units above the row it brings up: nothing of the row before.
     content->m_RowSpacing = 30;
     engine::Button* close = button(box, "ScreenTasks.Close", {400, 630}, {96, 96}, k_Theme.neutral, "X", 56.f);

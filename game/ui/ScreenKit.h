@@ -15,6 +15,11 @@ namespace VN::Game::UI::Build {
 
 // Colours by their role on the screens.
 struct Theme {
+    // The board: the sky behind it, its panel and its empty slots (the numbers' colours are the
+    // designers', in the configuration).
+    engine::Color background = engine::Color::rgb(0x161833);
+    engine::Color boardPanel = engine::Color::rgb(0x0E1030, 0.55f);
+    engine::Color boardSlot = engine::Color::rgb(0xFFFFFF, 0.06f);
     // Common to every screen.
     engine::Color text = engine::Color::white();
     engine::Color label = engine::Color::rgb(0xB9C0FF);

@@ -255,6 +255,70 @@ TEST_F(SettingsStoreTest, EveryReturnedWriteSurvivesSigkill) {
     }
 }
 
+// Write-behind, as the game runs the store: plain values wait in memory (read at once) for the
+// frame's flush, which hands them to the writer thread; a transaction commits at once and takes
+// every held or queued value with it. A kill loses only what was not yet handed over and written.
+TEST_F(SettingsStoreTest, WriteBehindHoldsPlainValuesUntilFlushOrACommittedTransaction) {
+    // The writer thread commits on its own time; this waits for it (or gives up after 10 s).
+    auto written = [](SettingsStore& i_Store) {
+        for (int i = 0; i < 10000 && i_Store.unsavedCount() > 0; ++i) usleep(1000);
+        return i_Store.unsavedCount() == 0;
+    };
+    {
+        auto store = openStore();
+        store->setWriteBehind(true);
+        store->setInt("a", 1);
+        store->setString("b", "x");
+        store->deleteKey("b");
+        EXPECT_EQ(store->getInt("a"), 1);
+        EXPECT_FALSE(store->hasKey("b"));
+        EXPECT_EQ(countRows(dbPath()), 0);
+        EXPECT_EQ(store->unsavedCount(), 2u);
+        EXPECT_TRUE(store->flush());
+        ASSERT_TRUE(written(*store));
+        EXPECT_EQ(countRows(dbPath()), 1);
+        store->deleteAll();
+        store->setInt("c", 3);
+        EXPECT_EQ(countRows(dbPath()), 1);
+        store->flush();
+        store->setInt("d", 4);
+        {
+            SettingsStore::Transaction grant(store.get());
+            store->setInt("paid", 1);
+        }
+        EXPECT_EQ(store->unsavedCount(), 0u);
+        EXPECT_EQ(countRows(dbPath()), 3);  // c, d and paid; a went with the clearing
+        store->setInt("e", 5);
+        store->flush();
+        store->setInt("f", 6);
+    }
+    EXPECT_EQ(countRows(dbPath()), 5);  // closing writes what was queued and held
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        engine::Log::setEnabled(false);
+        auto store = openStore();
+        store->setWriteBehind(true);
+        store->setInt("flushed", 1);
+        store->flush();
+        if (!written(*store)) _exit(3);
+        store->setInt("held", 2);
+        { SettingsStore::Transaction grant(store.get()); store->setInt("granted", 3); }
+        store->setInt("lost", 4);
+        kill(getpid(), SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child could not see its flushed value written";
+    auto store = openStore();
+    EXPECT_EQ(store->getInt("flushed"), 1);
+    EXPECT_EQ(store->getInt("held"), 2);
+    EXPECT_EQ(store->getInt("granted"), 3);
+    EXPECT_FALSE(store->hasKey("lost"));
+}
+
 // A transaction reaches the file whole or not at all: a child commits pairs of values that
 // must always agree (a balance and its mark) and is killed at arbitrary points; nested scopes
 // join the outer one, and the commit listener hears each commit that reached the file.
@@ -435,10 +499,30 @@ TEST_F(SettingsStoreTest, WriteRefusedByALockIsRetriedUntilWrittenOrReported) {
     errors.clear();
     store.reset();
     sqlite3_exec(locker, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(locker);
-    engine::Log::setSink({});
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.back().find("'lost'"), std::string::npos) << errors.back();
+
+    // Written behind: the writer meets the lock, the game's next flush says so once, and the
+    // writer tries again until the lock is gone.
+    store = openStore();
+    store->setBusyTimeoutMs(20);
+    store->setWriteBehind(true);
+    errors.clear();
+    ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->setInt("behind", 5);
+    EXPECT_TRUE(store->flush());
+    for (int i = 0; i < 5000 && store->flush(); ++i) usleep(1000);
+    EXPECT_FALSE(store->flush());
+    store->setInt("behind", 6);
+    store->flush();
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_GT(store->unsavedCount(), 0u);
+    sqlite3_exec(locker, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(locker);
+    for (int i = 0; i < 5000 && store->unsavedCount() > 0; ++i) usleep(1000);
+    EXPECT_EQ(store->unsavedCount(), 0u);
+    EXPECT_EQ(SettingsStore::open(m_Dir.string())->getInt("behind"), 6);
+    engine::Log::setSink({});
 }
 
 // Another program may leave numbers the store's types cannot hold; they read as absent.
@@ -479,6 +563,38 @@ TEST_F(SettingsStoreTest, ConcurrentFirstOpensAgreeOnOneTable) {
         for (const auto& entry : fs::directory_iterator(dir))
             EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
         EXPECT_EQ(countRows(dir / "settings.db"), 3) << "round " << round;
+    }
+}
+
+// Every way a store's file starts out ends in WAL (header bytes 18 and 19 are 2) with its values
+// kept: a new file is switched before its table goes in, an empty file the same way, and a file
+// of ours left in rollback-journal mode when it is opened.
+TEST_F(SettingsStoreTest, EveryStartingFileEndsInWalWithItsValues) {
+    const struct {
+        const char* name;
+        void (*prepare)(const fs::path& i_Db);
+    } cases[] = {
+        {"no file", [](const fs::path&) {}},
+        {"empty file", [](const fs::path& i_Db) { writeBytes(i_Db, ""); }},
+        {"rollback journal", [](const fs::path& i_Db) {
+             execSql(i_Db, "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
+                           "WITHOUT ROWID; INSERT INTO settings VALUES ('old', 0, 7)");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_Dir);
+        fs::create_directories(m_Dir);
+        c.prepare(dbPath());
+        { openStore()->setInt("new", 3); }
+        const std::string header = readBytes(dbPath()).substr(0, 20);
+        ASSERT_EQ(header.size(), 20u);
+        EXPECT_EQ(header[18], 2);
+        EXPECT_EQ(header[19], 2);
+        EXPECT_FALSE(fs::exists(m_Dir / "settings.db-journal"));
+        auto store = openStore();
+        EXPECT_EQ(store->getInt("new"), 3);
+        EXPECT_EQ(store->getInt("old", -1), std::string(c.name) == "rollback journal" ? 7 : -1);
     }
 }
 

@@ -264,6 +264,18 @@ TEST_F(ClawTest, AFreeCashPrizeFliesWithoutAVideoAndIsGrantedOnce) {
     EXPECT_EQ(granted, std::vector<RewardType>{RewardType::Paypal});
 }
 
+// The machine's figures are the game's: a new game in the same process shows neither the last
+// game's cash prize nor its bonus tickets.
+TEST_F(ClawTest, ANewGameInTheSameProcessStartsWithoutTheLastGamesPrize) {
+    ScreenGochaMachine::State() = {3, 275, 2};
+    m_Trace.close();
+    m_App.reset();
+    start();
+    EXPECT_EQ(ScreenGochaMachine::State().LastPaypal, 0);
+    EXPECT_EQ(ScreenGochaMachine::State().BonusTicket, 0);
+    EXPECT_EQ(ScreenGochaMachine::State().Ticket, 0) << "the count shown comes from the store when the machine opens";
+}
+
 TEST_F(ClawTest, ThePrizeScreenTakesOneChoice) {
     videos(true);
     open();

@@ -85,15 +85,20 @@ TEST_F(SimulateTest, GamesPlayToTheirEndAndTheLinesAreTheSameForAnyNumberOfProce
 
 // Games played one after another in one process start as fresh launches do: their lines are the
 // same as those of games that each had a process of their own, also with the shop, boosters and
-// failed videos in play.
+// failed videos in play, and with cash offers and claw prizes from a cash service.
 TEST_F(SimulateTest, GamesInOneProcessGiveTheLinesOfFreshProcesses) {
-    const std::string flags = "--simulate 3 --policy greedy --seed 7 --buy-boosters --failed-videos 0.4 --out ";
-    ASSERT_EQ(run(flags + (dir / "forked").string() + " --jobs 3"), 0) << readFile(dir / "err.txt");
-    ASSERT_EQ(run(flags + (dir / "one").string() + " --in-process"), 0) << readFile(dir / "err.txt");
-    const std::string lines = readFile(dir / "forked" / "games.jsonl");
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3);
-    EXPECT_EQ(readFile(dir / "one" / "games.jsonl"), lines);
-    EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "every game's folder is gone";
+    for (const std::string flags : {"--simulate 3 --policy greedy --seed 7 --buy-boosters --failed-videos 0.4",
+                                     "--simulate 3 --policy random --seed 4 --buy-boosters --dev-cash open:275:video"}) {
+        SCOPED_TRACE(flags);
+        fs::remove_all(dir / "forked");
+        fs::remove_all(dir / "one");
+        ASSERT_EQ(run(flags + " --jobs 3 --out " + (dir / "forked").string()), 0) << readFile(dir / "err.txt");
+        ASSERT_EQ(run(flags + " --in-process --out " + (dir / "one").string()), 0) << readFile(dir / "err.txt");
+        const std::string lines = readFile(dir / "forked" / "games.jsonl");
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3);
+        EXPECT_EQ(readFile(dir / "one" / "games.jsonl"), lines);
+        EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "every game's folder is gone";
+    }
 }
 
 TEST_F(SimulateTest, BadFlagsAreRefusedWithTheReason) {

@@ -57,6 +57,7 @@ void SdlRasterRenderer::setPresentTarget(SDL_Renderer* i_Renderer) {
     if (m_PresentTexture) SDL_DestroyTexture(m_PresentTexture);
     m_PresentTexture = nullptr;
     m_Present = i_Renderer;
+    m_PresentTextureStale = true;
 }
 
 void SdlRasterRenderer::beginFrame(Color i_Clear) {
@@ -66,6 +67,25 @@ void SdlRasterRenderer::beginFrame(Color i_Clear) {
             m_Raster.resize({w, h});
     }
     m_Raster.clear(i_Clear);
+    m_Partial = false;
+}
+
+uint64_t SdlRasterRenderer::keptFrame() const {
+    if (m_Present) {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(m_Present, &w, &h) != 0 || Vec2i{w, h} != m_Raster.size()) return 0;
+    }
+    return m_FrameId;
+}
+
+void SdlRasterRenderer::beginFrameFrom(Color i_Clear, std::span<const Rect> i_Repaint) {
+    if (keptFrame() == 0) {
+        beginFrame(i_Clear);
+        return;
+    }
+    m_Partial = true;
+    m_Repaint.assign(i_Repaint.begin(), i_Repaint.end());
+    for (const Rect& r : m_Repaint) m_Raster.fillRect(r, i_Clear);
 }
 
 void SdlRasterRenderer::drawTriangles(std::span<const Vertex> i_Vertices) { m_Raster.fillTriangles(i_Vertices); }
@@ -97,6 +117,8 @@ Vec2 SdlRasterRenderer::measureText(std::string_view i_Text, float i_PixelSize, 
 void SdlRasterRenderer::setClipRect(const Rect* i_Pixels) { m_Raster.setClip(i_Pixels); }
 
 void SdlRasterRenderer::endFrame() {
+    ++m_FrameId;
+    m_Raster.setRepaint(nullptr);
     if (!m_Present) return;
     const Vec2i size = m_Raster.size();
     if (!m_PresentTexture || m_PresentSize != size) {
@@ -108,8 +130,20 @@ void SdlRasterRenderer::endFrame() {
             return;
         }
         SDL_SetTextureBlendMode(m_PresentTexture, SDL_BLENDMODE_NONE);
+        m_PresentTextureStale = true;
     }
-    SDL_UpdateTexture(m_PresentTexture, nullptr, m_Raster.data(), m_Raster.pitch());
+    if (!m_Partial || m_PresentTextureStale) {
+        SDL_UpdateTexture(m_PresentTexture, nullptr, m_Raster.data(), m_Raster.pitch());
+    } else {
+        for (const Rect& r : m_Repaint) {
+            const int x0 = std::clamp(int(std::floor(r.x)), 0, size.x), y0 = std::clamp(int(std::floor(r.y)), 0, size.y);
+            const int x1 = std::clamp(int(std::ceil(r.x + r.w)), 0, size.x), y1 = std::clamp(int(std::ceil(r.y + r.h)), 0, size.y);
+            if (x1 <= x0 || y1 <= y0) continue;
+            const SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
+            SDL_UpdateTexture(m_PresentTexture, &area, m_Raster.data() + size_t(y0) * size_t(m_Raster.pitch()) + size_t(x0) * 4, m_Raster.pitch());
+        }
+    }
+    m_PresentTextureStale = false;
     SDL_RenderCopy(m_Present, m_PresentTexture, nullptr, nullptr);
     SDL_RenderPresent(m_Present);
 }

@@ -47,6 +47,11 @@ public:
     void drawImage(const Image& i_Image, const Rect& i_Pixels, Color i_Tint) override { m_Raster.blendImage(i_Image, i_Pixels, i_Tint); }
     void setClipRect(const Rect* i_Pixels) override;
     void endFrame() override;
+    // The pixel buffer always holds the last frame, until the window's size changes. A window is
+    // sent only the rectangles drawn again.
+    uint64_t keptFrame() const override;
+    void beginFrameFrom(Color i_Clear, std::span<const Rect> i_Repaint) override;
+    void setRepaintRect(const Rect* i_Pixels) override { m_Raster.setRepaint(i_Pixels); }
     bool writePng(const std::string& i_Path) override;
 
     const Rasterizer& raster() const { return m_Raster; }
@@ -79,6 +84,12 @@ private:
     SDL_Renderer* m_Present = nullptr;
     SDL_Texture* m_PresentTexture = nullptr;
     Vec2i m_PresentSize;
+    uint64_t m_FrameId = 1;
+    // Of the frame being drawn: whether it began from the kept one, and what it draws again.
+    bool m_Partial = false;
+    // The window's texture does not hold the kept frame (new, or the target changed).
+    bool m_PresentTextureStale = true;
+    std::vector<Rect> m_Repaint;
     std::string m_FontPath;
     std::string m_BoldFontPath;
     bool m_TtfReady = false;

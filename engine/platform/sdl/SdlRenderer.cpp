@@ -61,6 +61,7 @@ SdlRenderer::~SdlRenderer() {
     }
     for (CachedImage& entry : m_Images)
         if (entry.texture) SDL_DestroyTexture(entry.texture);
+    if (m_Frame) SDL_DestroyTexture(m_Frame);
     for (CachedFont& entry : m_Fonts) TTF_CloseFont(entry.font);
     // Fonts must be closed before the library reference is released.
     if (m_TtfReady) TTF_Quit();
@@ -72,10 +73,69 @@ Vec2i SdlRenderer::size() const {
     return {w, h};
 }
 
+bool SdlRenderer::startFrame() {
+    m_InFrame = false;
+    if (m_CaptureSurface || m_FrameUnavailable) return false;
+    if (!SDL_RenderTargetSupported(m_Renderer)) {
+        m_FrameUnavailable = true;
+        return false;
+    }
+    const Vec2i target = size();
+    if (target.x <= 0 || target.y <= 0) return false;
+    if (!m_Frame || m_FrameSize != target) {
+        if (m_Frame) SDL_DestroyTexture(m_Frame);
+        m_Frame = SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, target.x, target.y);
+        m_FrameSize = target;
+        m_FrameId += 2;
+        if (!m_Frame) {
+            Log::warn(std::string("Frames are drawn straight to the window: no frame texture (") + SDL_GetError() + ")");
+            m_FrameUnavailable = true;
+            return false;
+        }
+        SDL_SetTextureBlendMode(m_Frame, SDL_BLENDMODE_NONE);
+    }
+    if (SDL_SetRenderTarget(m_Renderer, m_Frame) != 0) {
+        Log::warn(std::string("Frames are drawn straight to the window: ") + SDL_GetError());
+        SDL_DestroyTexture(m_Frame);
+        m_Frame = nullptr;
+        m_FrameUnavailable = true;
+        return false;
+    }
+    m_InFrame = true;
+    return true;
+}
+
 void SdlRenderer::beginFrame(Color i_Clear) {
+    startFrame();
+    applyClip();
     SDL_SetRenderDrawColor(m_Renderer, toByte(i_Clear.r), toByte(i_Clear.g), toByte(i_Clear.b), toByte(i_Clear.a));
     SDL_RenderClear(m_Renderer);
     SDL_SetRenderDrawBlendMode(m_Renderer, SDL_BLENDMODE_BLEND);
+}
+
+uint64_t SdlRenderer::keptFrame() const {
+    if (m_FrameUnavailable || m_CaptureSurface || !SDL_RenderTargetSupported(m_Renderer)) return 0;
+    int w = 0, h = 0;
+    // No texture yet, or one of another size: an id no finished frame had.
+    if (!m_Frame || SDL_GetRendererOutputSize(m_Renderer, &w, &h) != 0 || Vec2i{w, h} != m_FrameSize) return m_FrameId + 1;
+    return m_FrameId;
+}
+
+void SdlRenderer::beginFrameFrom(Color i_Clear, std::span<const Rect> i_Repaint) {
+    const uint64_t kept = keptFrame();
+    if (kept == 0 || kept != m_FrameId || !startFrame()) {
+        beginFrame(i_Clear);
+        return;
+    }
+    SDL_RenderSetClipRect(m_Renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_Renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_Renderer, toByte(i_Clear.r), toByte(i_Clear.g), toByte(i_Clear.b), toByte(i_Clear.a));
+    for (const Rect& r : i_Repaint) {
+        const SDL_FRect area{r.x, r.y, r.w, r.h};
+        SDL_RenderFillRectF(m_Renderer, &area);
+    }
+    SDL_SetRenderDrawBlendMode(m_Renderer, SDL_BLENDMODE_BLEND);
+    applyClip();
 }
 
 void SdlRenderer::drawTriangles(std::span<const Vertex> i_Vertices) {
@@ -166,23 +226,52 @@ void SdlRenderer::drawImage(const Image& i_Image, const Rect& i_Pixels, Color i_
 }
 
 void SdlRenderer::setClipRect(const Rect* i_Pixels) {
-    if (!i_Pixels) {
+    m_HasClip = i_Pixels != nullptr;
+    if (i_Pixels) m_Clip = *i_Pixels;
+    applyClip();
+}
+
+void SdlRenderer::setRepaintRect(const Rect* i_Pixels) {
+    m_HasRepaint = i_Pixels != nullptr;
+    if (i_Pixels) m_Repaint = *i_Pixels;
+    applyClip();
+}
+
+void SdlRenderer::applyClip() {
+    if (!m_HasClip && !m_HasRepaint) {
         m_ClipEmpty = false;
         SDL_RenderSetClipRect(m_Renderer, nullptr);
         return;
     }
     const Vec2i target = size();
-    const int x0 = clampPixel(std::floor(i_Pixels->x), target.x);
-    const int y0 = clampPixel(std::floor(i_Pixels->y), target.y);
-    const int x1 = clampPixel(std::ceil(i_Pixels->x + i_Pixels->w), target.x);
-    const int y1 = clampPixel(std::ceil(i_Pixels->y + i_Pixels->h), target.y);
+    int x0 = 0, y0 = 0, x1 = target.x, y1 = target.y;
+    auto keepTo = [&](const Rect& r) {
+        x0 = std::max(x0, clampPixel(std::floor(r.x), target.x));
+        y0 = std::max(y0, clampPixel(std::floor(r.y), target.y));
+        x1 = std::min(x1, clampPixel(std::ceil(r.x + r.w), target.x));
+        y1 = std::min(y1, clampPixel(std::ceil(r.y + r.h), target.y));
+    };
+    if (m_HasClip) keepTo(m_Clip);
+    if (m_HasRepaint) keepTo(m_Repaint);
     m_ClipEmpty = x1 <= x0 || y1 <= y0;
     if (m_ClipEmpty) return;
     const SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
     SDL_RenderSetClipRect(m_Renderer, &clip);
 }
 
-void SdlRenderer::endFrame() { SDL_RenderPresent(m_Renderer); }
+void SdlRenderer::endFrame() {
+    if (m_InFrame) {
+        m_InFrame = false;
+        m_HasRepaint = false;
+        SDL_SetRenderTarget(m_Renderer, nullptr);
+        SDL_RenderSetClipRect(m_Renderer, nullptr);
+        SDL_RenderCopy(m_Renderer, m_Frame, nullptr, nullptr);
+        ++m_FrameId;
+    }
+    SDL_RenderPresent(m_Renderer);
+    // The clip outlives the frame; it belongs to the frame texture's next frame.
+    applyClip();
+}
 
 namespace {
 
@@ -208,6 +297,15 @@ bool savePng(SDL_Surface* i_Surface, const std::string& i_Path) {
 
 bool SdlRenderer::writePng(const std::string& i_Path) {
     if (m_CaptureSurface) return savePng(m_CaptureSurface, i_Path);
+    // The frame texture holds the last frame; the window's buffer after a present may not.
+    const bool fromFrame = m_Frame && !m_InFrame && SDL_SetRenderTarget(m_Renderer, m_Frame) == 0;
+    struct Restore {
+        SDL_Renderer* renderer;
+        bool active;
+        ~Restore() {
+            if (active) SDL_SetRenderTarget(renderer, nullptr);
+        }
+    } restore{m_Renderer, fromFrame};
     const Vec2i target = size();
     if (target.x <= 0 || target.y <= 0) {
         Log::error("Could not write " + i_Path + ": render target has no size");

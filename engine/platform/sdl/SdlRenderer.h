@@ -47,6 +47,11 @@ public:
     // target draws nothing (some SDL versions take an empty rectangle to mean no clip).
     void setClipRect(const Rect* i_Pixels) override;
     void endFrame() override;
+    // Where the renderer can draw into textures, frames are drawn into one kept between frames
+    // and copied to the window, so a frame may redraw only what changed.
+    uint64_t keptFrame() const override;
+    void beginFrameFrom(Color i_Clear, std::span<const Rect> i_Repaint) override;
+    void setRepaintRect(const Rect* i_Pixels) override;
     // Saves the capture surface if one is set, otherwise reads back the current target (on a
     // window that is whatever the driver left in the back buffer after the last present).
     bool writePng(const std::string& i_Path) override;
@@ -94,6 +99,20 @@ private:
     bool m_BoldMissing = false;
     bool m_FallbackMissing = false;
     bool m_ClipEmpty = false;
+    // The clip and the repaint rectangle as set; what SDL gets is their intersection.
+    bool m_HasClip = false;
+    Rect m_Clip;
+    bool m_HasRepaint = false;
+    Rect m_Repaint;
+    void applyClip();
+    // The frame texture, when in use; m_InFrame while a frame draws into it.
+    bool startFrame();
+    SDL_Texture* m_Frame = nullptr;
+    Vec2i m_FrameSize;
+    // Counts frames drawn into it and textures made, so no two hold the same id.
+    uint64_t m_FrameId = 1;
+    bool m_FrameUnavailable = false;
+    bool m_InFrame = false;
 
     std::vector<CachedFont> m_Fonts;
     unsigned long long m_FontClock = 0;

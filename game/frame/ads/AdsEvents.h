@@ -24,7 +24,8 @@ struct IAdNetworkError {
 };
 
 // A copyable list of callbacks. Raising calls the callbacks present when the raise began, so a
-// callback may reset the list it is raised from.
+// callback may reset the list it is raised from. Ids are the list's own: an id from Add removes
+// that callback and no other (appended callbacks get fresh ids of this list).
 template <class... Args>
 class AdCallbackList {
 public:
@@ -33,13 +34,15 @@ public:
     // Adds a callback (an empty one is skipped); the id removes it again.
     uint64_t Add(Callback i_Callback) {
         if (!i_Callback) return 0;
-        m_Items.push_back({++s_NextId, std::move(i_Callback)});
+        m_Items.push_back({++m_NextId, std::move(i_Callback)});
         return m_Items.back().id;
     }
     void Remove(uint64_t i_Id) {
         std::erase_if(m_Items, [i_Id](const Item& i_Item) { return i_Item.id == i_Id; });
     }
-    void Append(const AdCallbackList& i_Other) { m_Items.insert(m_Items.end(), i_Other.m_Items.begin(), i_Other.m_Items.end()); }
+    void Append(const AdCallbackList& i_Other) {
+        for (const Item& item : i_Other.m_Items) m_Items.push_back({++m_NextId, item.callback});
+    }
     void Clear() { m_Items.clear(); }
     bool Empty() const { return m_Items.empty(); }
     size_t Count() const { return m_Items.size(); }
@@ -56,7 +59,7 @@ private:
         Callback callback;
     };
     std::vector<Item> m_Items;
-    inline static uint64_t s_NextId = 0;
+    uint64_t m_NextId = 0;
 };
 
 // Callbacks added to long-lived lists (the global bundles), all removed together.

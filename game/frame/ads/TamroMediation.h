@@ -39,7 +39,7 @@ private:
 class TamroInterstitial : public engine::Component, public IInterstitial, public engine::sdk::BasaltSDKInterstitialAdListener {
 public:
     // Loading-screen hooks the kit offers; nothing uses them.
-    static inline bool ShowLoadingScreen = false;
+    bool ShowLoadingScreen = false;
     static void ShowLoadingScreenStartCallback() {}
     static void ShowLoadingScreenFinishCallback() {}
 

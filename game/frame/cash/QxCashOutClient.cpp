@@ -18,7 +18,8 @@ namespace VarnokSDKSlim::Tamro {
 
 namespace {
 constexpr const char* k_PackageName = "com.varnok.mergeboard";
-bool s_Installed = false;
+// The scene's mark that this start-up installed the client (and so takes it out again).
+struct InstalledCashOutClient {};
 
 // The data folder's cashout.json (development: the stand-in service writes it) wins over the one
 // a release build installs beside its assets.
@@ -111,7 +112,7 @@ void InstallCashOutClient(engine::Scene& i_Scene, engine::SettingsStore* i_Store
                           bool i_MultiTarget) {
     // A client the host set up already (a development stand-in) stays in charge.
     if (PPWrapper::Client()) return;
-    s_Installed = true;
+    i_Scene.ownedService<InstalledCashOutClient>();
     const engine::DataFolder folder(i_DataDir);
     QxNS::QxHost host;
     host.settings = loadSettings(folder, host.settingsError);
@@ -149,9 +150,10 @@ void InstallCashOutClient(engine::Scene& i_Scene, engine::SettingsStore* i_Store
     AnalyticsManagerBase::CashSdkInit = [] { PPWrapper::Init(); };
 }
 
-void RemoveCashOutClient() {
-    if (!s_Installed) return;
-    s_Installed = false;
+void RemoveCashOutClient(engine::Scene& i_Scene) {
+    auto* installed = i_Scene.findService<InstalledCashOutClient>();
+    if (!installed) return;
+    i_Scene.removeService(installed);
     AnalyticsManagerBase::CashSdkInit = nullptr;
     PPWrapper::SetClient(nullptr);
     QxNS::QxStore::Bind(nullptr);

@@ -50,7 +50,7 @@ private:
 // instead of the bridge (development: the panels can then be used).
 void InstallCashOutClient(engine::Scene& i_Scene, engine::SettingsStore* i_Store, const std::string& i_DataDir, bool i_UsePanels,
                           bool i_MultiTarget = false);
-// Takes the client out again (the game is closing).
-void RemoveCashOutClient();
+// Takes the client out again when this scene's start-up installed it (the game is closing).
+void RemoveCashOutClient(engine::Scene& i_Scene);
 
 }  // namespace VarnokSDKSlim::Tamro
