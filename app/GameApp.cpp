@@ -130,6 +130,8 @@ void GameApp::installCashOut() {
 }
 
 void GameApp::newScene() {
+    m_Named.clear();
+    m_NamedScene = nullptr;
     m_Input.reset();
     m_Display.reset();
     m_Scene.reset();
@@ -213,6 +215,15 @@ void GameApp::frame(double i_Seconds) {
     }
 }
 
+double GameApp::nextWakeUp(double i_Limit) const {
+    if (m_PendingLevel || m_IsLoading || engine::WebRequests::instance().inFlight() > 0) return 0;
+    // Settings whose write failed are written again on a later frame; the game reads them from
+    // memory meanwhile, so that does not count.
+    const double limit = std::min(i_Limit, engine::sdk::BasaltSDK::instance().nextWakeUp());
+    if (limit <= 0) return 0;
+    return m_Scene->nextWakeUp(limit);
+}
+
 void GameApp::retryUnsavedSettings(double i_Seconds) {
     if (m_Store->unsavedCount() == 0) {
         m_UnsavedRetryTimer = 0;
@@ -252,8 +263,40 @@ engine::Vec2 GameApp::cellScreenPosition(int i_X, int i_Y) const {
     return camera->worldToScreen({world.x, world.y, 0});
 }
 
+const std::vector<engine::GameObject*>& GameApp::objectsNamed(const std::string& i_Name) const {
+    // Made again whenever an object is made, destroyed, switched or moved to another parent; a
+    // bot asks for the same few names many times between two such changes.
+    const uint64_t version = m_Scene->structureVersion();
+    if (m_NamedScene != m_Scene.get() || m_NamedVersion != version) {
+        m_Named.clear();
+        std::function<void(engine::GameObject*)> add = [&](engine::GameObject* i_Object) {
+            if (i_Object->isDestroyed()) return;
+            m_Named[i_Object->name].push_back(i_Object);
+            for (auto* child : i_Object->transform().children()) add(child);
+        };
+        for (auto* root : m_Scene->roots()) add(root);
+        m_NamedScene = m_Scene.get();
+        m_NamedVersion = version;
+    }
+    static const std::vector<engine::GameObject*> k_None;
+    auto it = m_Named.find(i_Name);
+    return it == m_Named.end() ? k_None : it->second;
+}
+
 // The first shown object of that name: rows of a list may share their buttons' names.
 engine::GameObject* GameApp::shownObject(const std::string& i_Name) const {
+    const auto& named = objectsNamed(i_Name);
+    auto isShown = [](engine::GameObject* i_Object) {
+        for (engine::GameObject* g = i_Object; g; g = g->parent())
+            if (!g->activeSelf() || g->isDestroyed()) return false;
+        return true;
+    };
+    engine::GameObject* only = nullptr;
+    int count = 0;
+    for (engine::GameObject* g : named)
+        if (isShown(g) && ++count == 1) only = g;
+    if (count <= 1) return only;
+    // Several shown (rows of a list): the first in tree order, which moving a row changes.
     std::function<engine::GameObject*(engine::GameObject*)> shown = [&](engine::GameObject* i_Object) -> engine::GameObject* {
         if (!i_Object->activeSelf() || i_Object->isDestroyed()) return nullptr;
         if (i_Object->name == i_Name) return i_Object;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Scene.h"
@@ -65,6 +66,10 @@ public:
     void feed(const std::vector<engine::InputEvent>& i_Events);
     // Runs one frame of i_Seconds.
     void frame(double i_Seconds);
+    // Seconds until the next frame that changes what the game does, at most i_Limit, for a
+    // caller that looks at no frame in between (see engine::Scene::nextWakeUp); 0 while every
+    // frame counts. A request in flight counts as every frame.
+    double nextWakeUp(double i_Limit) const;
     // Calls every component's quit step and flushes the store.
     void quit();
     // After quit(), when the process ends next: drops the web requests and closes the settings
@@ -85,6 +90,9 @@ public:
     std::optional<engine::Vec2> pressablePosition(const std::string& i_Name) const;
     // The first object of that name, in tree order, that is shown; nullptr when there is none.
     engine::GameObject* shownObject(const std::string& i_Name) const;
+    // Every live object of that name, shown or not, in tree order (as the tree was when last
+    // made or switched).
+    const std::vector<engine::GameObject*>& objectsNamed(const std::string& i_Name) const;
     // What a press at the named object's centre would reach instead of it (a fade, the input
     // blocker, a panel above it), as "Parent/Object"; nullopt when the object or something
     // inside it takes the press.
@@ -128,6 +136,9 @@ private:
     bool m_CashPanels = false;
     bool m_CashPanelsMulti = false;
     std::shared_ptr<MainLevelLoad> m_PendingLevel;
+    mutable std::unordered_map<std::string, std::vector<engine::GameObject*>> m_Named;
+    mutable const engine::Scene* m_NamedScene = nullptr;
+    mutable uint64_t m_NamedVersion = 0;
     bool m_IsLoading = false;
 };
 

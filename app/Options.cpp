@@ -31,6 +31,8 @@ std::string usageText() {
            "  --failed-videos P    simulate: share of rewarded videos that fail, 0 to 1 (default 0)\n"
            "  --buy-boosters       simulate: buy boosters with coins when the shop opens\n"
            "  --in-process         simulate: play everything in this process, one game after another\n"
+           "  --idle-step S        simulate: longest frame in seconds while the game only waits (default 3600;\n"
+           "                       1/60 plays every frame, with the same results)\n"
            "  --players N          simulate N players over days (with --days, --sessions-per-day)\n"
            "  --days D             players: days each player plays (default 1)\n"
            "  --sessions-per-day S players: launches of the game a day (default 1)\n"
@@ -173,6 +175,17 @@ std::optional<Options> parseOptions(const std::vector<std::string>& i_Args, std:
             o.buyBoosters = true;
         } else if (a == "--in-process") {
             o.inProcess = true;
+        } else if (a == "--idle-step") {
+            if (!value(v)) return std::nullopt;
+            const size_t slash = v.find('/');
+            double top = 0, bottom = 1;
+            const bool ok = slash == std::string::npos ? parseFinite(v, top)
+                                                       : parseFinite(v.substr(0, slash), top) && parseFinite(v.substr(slash + 1), bottom);
+            if (!ok || bottom <= 0 || top / bottom < 1.0 / 60.0 - 1e-12 || top / bottom > 3600) {
+                o_Error = "--idle-step needs seconds from 1/60 to 3600, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.idleStep = top / bottom;
         } else if (a == "--players" || a == "--days" || a == "--sessions-per-day" || a == "--session-games") {
             long long n = 0;
             const long long most = a == "--players" ? 10000000 : a == "--days" ? 365 : 50;

@@ -36,6 +36,7 @@ struct Options {
     double failedVideos = 0;     // share of rewarded videos that fail
     bool buyBoosters = false;
     bool inProcess = false;      // simulate: every player and session in this process, one after another
+    double idleStep = 3600;      // simulate: longest frame, seconds, while the game only waits
     // --players: players over days instead of single games.
     int players = -1;            // players to simulate (-1: --simulate's single games)
     int days = 1;

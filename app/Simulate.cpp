@@ -375,6 +375,7 @@ int runSimulation(const Options& i_Options) {
     settings.failedVideos = i_Options.failedVideos;
     settings.buyBoosters = i_Options.buyBoosters;
     settings.inProcess = i_Options.inProcess;
+    settings.idleStep = i_Options.idleStep;
     settings.playerLines = i_Options.players > 0;
     settings.days = i_Options.days;
     settings.sessionsPerDay = i_Options.sessionsPerDay;

@@ -24,6 +24,9 @@ struct SimulationSettings {
     bool buyBoosters = false;        // the shop buys with coins instead of closing
     double gameSecondsLimit = 3600;  // a session still running after this much game time is stopped
     double stuckSeconds = 60;        // a game without progress this long ends as stuck
+    // Longest frame while the game only waits (timers, tweens, a video): the time goes on to
+    // the next moment anything happens. 1/60 s plays every frame; the lines are the same.
+    double idleStep = 3600;
     bool playerLines = false;        // players over days (--players): player fields on every line
     int days = 1;
     int sessionsPerDay = 1;

@@ -43,6 +43,10 @@ using VN::Game::Objects::Cell;
 using VN::Game::Objects::Field;
 
 constexpr double k_Dt = 1.0 / 60.0;
+// The frame that reaches a moment the game or the player waits for, seconds.
+constexpr double k_EventFrame = 1e-3;
+// How far past that moment the frame ends, seconds.
+constexpr double k_Overshoot = 1e-5;
 // A player takes a moment between presses; screens also ignore presses while they animate in.
 constexpr double k_PressPause = 0.5;
 // A control pressed is not pressed again sooner than this (a screen that took its choice ignores it).
@@ -174,12 +178,12 @@ public:
     SessionResult play() {
         SessionResult result;
         while (true) {
-            if (m_Time >= m_Settings.gameSecondsLimit) {
+            if (reached(m_Settings.gameSecondsLimit)) {
                 m_Game["timedOut"] = true;
                 result.games.push_back(endGame(VarnokSDKSlim::StorageManager::Instance()->CurrentScore(), m_Highest));
                 break;
             }
-            if (m_Time - m_LastProgress >= m_Settings.stuckSeconds) {
+            if (reached(m_LastProgress + m_Settings.stuckSeconds)) {
                 result.stuck = true;
                 result.stuckOn = screenShown();
                 m_Game["stuck"] = true;
@@ -196,8 +200,11 @@ public:
                 const int resets = m_GameResets;
                 m_LevelStarted = false;
                 press("ButtonRestart");
-                for (double waited = 0; waited < 15 && m_GameResets == resets; waited += k_Dt) step();
-                for (double waited = 0; waited < 1 || (videoShowing() && waited < 60); waited += k_Dt) step();
+                const double pressed = m_Time;
+                while (!reached(pressed + 15) && m_GameResets == resets) step(pressed + 15);
+                const double reset = m_Time;
+                while (!reached(reset + 1)) step(reset + 1);
+                while (videoShowing() && !reached(reset + 60)) step(reset + 60);
                 result.games.push_back(endGame(score, highest));
                 if (int(result.games.size()) >= m_Plan.games) break;
                 beginGame();
@@ -345,9 +352,51 @@ private:
         return g;
     }
 
-    void step() {
-        m_App->frame(k_Dt);
-        m_Time += k_Dt;
+    // Has game time come to i_Moment (within a rounding error of the sums of steps)?
+    bool reached(double i_Moment) const { return m_Time + 1e-9 >= i_Moment; }
+
+    // The soonest moment after now at which a decision of the player changes by time alone: the
+    // end of the pause after a press, a control that may be pressed again, the claw machine's
+    // refill, the watchdog and the time limit.
+    double nextDecision() const {
+        double soonest = std::min(m_LastProgress + m_Settings.stuckSeconds, m_Settings.gameSecondsLimit);
+        auto consider = [&](double i_Moment) {
+            if (!reached(i_Moment)) soonest = std::min(soonest, i_Moment);
+        };
+        consider(m_PressedAt + k_PressPause);
+        if (!m_VideoShown)
+            for (const auto& [name, when] : m_Pressed) consider(when + k_RepressSeconds);
+        consider(m_ClawOpenedAt + 1.0);
+        return soonest;
+    }
+
+    // Game time on to the next moment anything happens: one frame of 1/60 s while anything the
+    // game does needs every frame; else on to the next moment the game or the player acts
+    // (never past i_Until) in frames of at most the longest idle step, the last of them short
+    // and of the same length whatever the longest step, so that what happens at that moment
+    // sees the same frame time. The player looks at the game only then: the game goes through
+    // the same moments, and the lines are the same, with any longest step.
+    void step(double i_Until = 1e30) {
+        double limit = std::min(nextDecision(), i_Until) - m_Time;
+        if (limit <= 1e-9) limit = k_Dt;
+        const double wake = m_App->nextWakeUp(limit);
+        if (wake <= 0) {
+            frame(k_Dt);
+            return;
+        }
+        // The short frame ends a little past the moment, so that timers the game sums in
+        // floats are past it too however many frames summed them.
+        const double target = m_Time + wake + k_Overshoot;
+        if (wake > k_EventFrame) {
+            const double before = target - k_EventFrame;
+            while (m_Time + 1e-9 < before) frame(std::min(m_Settings.idleStep, before - m_Time));
+        }
+        frame(target - m_Time);
+    }
+
+    void frame(double i_Seconds) {
+        m_App->frame(i_Seconds);
+        m_Time += i_Seconds;
     }
 
     void pointer(engine::InputEvent::eType i_Type, engine::Vec2 i_Position) {
@@ -362,7 +411,7 @@ private:
         step();
         pointer(engine::InputEvent::eType::PointerUp, i_Position);
         step();
-        m_SincePress = 0;
+        m_PressedAt = m_Time;
     }
 
     // Shown, and a press at its centre reaches it (no fade, blocker or panel over it).
@@ -372,7 +421,7 @@ private:
     // ignores a press), and at most so many times a session.
     bool press(const std::string& i_Name) {
         if (!shownAndFree(i_Name)) return false;
-        if (auto it = m_Pressed.find(i_Name); it != m_Pressed.end() && m_Time - it->second < k_RepressSeconds) return false;
+        if (auto it = m_Pressed.find(i_Name); it != m_Pressed.end() && !reached(it->second + k_RepressSeconds)) return false;
         if (++m_PressCount[i_Name] > k_MaxPressesOfOne) return false;
         m_Pressed[i_Name] = m_Time;
         click(*m_App->pressablePosition(i_Name));
@@ -383,14 +432,16 @@ private:
         auto position = m_App->pressablePosition(i_Name);
         if (!position) return;
         pointer(engine::InputEvent::eType::PointerDown, *position);
-        for (double t = 0; t < i_Seconds; t += k_Dt) step();
+        const double until = m_Time + i_Seconds;
+        while (!reached(until)) step(until);
         pointer(engine::InputEvent::eType::PointerUp, *position);
         step();
     }
 
     bool videoShowing() const {
         for (const char* name : {"AdOverlay", "AdsInterstitialPreview"}) {
-            engine::GameObject* overlay = m_App->scene().find(name);
+            const auto& named = m_App->objectsNamed(name);
+            engine::GameObject* overlay = named.empty() ? nullptr : named.front();
             if (!overlay) continue;
             engine::GameObject* root = overlay->find("Root");
             if ((root && root->activeInHierarchy()) || (!root && overlay->activeInHierarchy() && std::string(name) != "AdOverlay")) return true;
@@ -423,13 +474,15 @@ private:
     // One decision, then frames until the next one.
     void act() {
         if (videoShowing()) {
-            for (auto& [name, when] : m_Pressed) when = m_Time;
+            m_VideoShown = true;
             step();
             return;
         }
-        if (m_SincePress < k_PressPause) {
+        // A control pressed before a video counts as pressed when the video ends.
+        if (std::exchange(m_VideoShown, false))
+            for (auto& [name, when] : m_Pressed) when = m_Time;
+        if (!reached(m_PressedAt + k_PressPause)) {
             step();
-            m_SincePress += k_Dt;
             return;
         }
         if (answerScreens()) return;
@@ -463,7 +516,8 @@ private:
 
     // Until the board settles there is nothing else to decide.
     void settle(Field& i_Field) {
-        for (int i = 0; i < 600 && !i_Field.IsInputWorks(); ++i) step();
+        const double until = m_Time + 10;
+        while (!reached(until) && !i_Field.IsInputWorks()) step(until);
     }
 
     // A tap on the board reaches the board (no screen lies over it).
@@ -516,7 +570,8 @@ private:
         if (machine->IsPlaying()) {
             if (!m_ClawCaught) {
                 // The eggs settle, the carriage goes to a place of the player's choosing, the claw drops.
-                for (int i = 0; i < 60; ++i) step();
+                const double settled = m_Time + 1.0;
+                while (!reached(settled)) step(settled);
                 const bool right = std::uniform_int_distribution<int>(0, 1)(m_Choice) == 1;
                 hold(right ? "MotorController.MoveRight" : "MotorController.MoveLeft", std::uniform_real_distribution<double>(0, 1.5)(m_Choice));
                 m_ClawCaught = true;
@@ -530,7 +585,7 @@ private:
         }
         m_ClawCaught = false;
         // The ticket refill runs while the machine is shown.
-        if (m_Time - m_ClawOpenedAt < 1.0) {
+        if (!reached(m_ClawOpenedAt + 1.0)) {
             step();
             return true;
         }
@@ -698,7 +753,8 @@ private:
     double m_Time = 0;
     double m_LastProgress = 0;
     double m_GameStart = 0;
-    double m_SincePress = k_PressPause;
+    double m_PressedAt = -k_PressPause;  // game time of the player's last press
+    bool m_VideoShown = false;           // a video was showing at the last decision
     bool m_LevelStarted = false;
     int m_GameResets = 0;
     std::optional<VN::Game::Objects::CellPosition> m_BoosterTarget;

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/GameApp.h"
 #include "app/Simulate.h"
 #include "engine/core/Log.h"
@@ -21,7 +23,8 @@ namespace {
 struct Game {
     Game() {
         engine::Log::setEnabled(false);
-        dir = (std::filesystem::temp_directory_path() / "merge-game-bench").string();
+        // A folder of this process's own: benchmarks of other checkouts may run at the same time.
+        dir = (std::filesystem::temp_directory_path() / ("merge-game-bench-" + std::to_string(getpid()))).string();
         std::filesystem::remove_all(dir);
         app::GameAppConfig config;
         config.dataDir = dir;

@@ -47,6 +47,12 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onApplicationQuit() {}
+    // Game seconds until this component's update or late update next changes anything but what
+    // is drawn, when nothing else happens in between; 0 (the default) while every frame counts.
+    // A component that only moves or tints what is drawn answers k_NeverWakes. The simulator
+    // skips the frames in between when nobody looks at them (Scene::nextWakeUp).
+    virtual double wakeUpIn() const { return 0; }
+    static constexpr double k_NeverWakes = 1e30;
 
     // Starts a routine owned by this component; it runs at once up to its first wait.
     RoutineHandle startRoutine(Routine i_Routine);

@@ -437,6 +437,48 @@ void Scene::addPhaseHandler(eFramePhase i_Phase, std::function<void()> i_Handler
     m_PhaseHandlers[static_cast<int>(i_Phase)].push_back(std::move(i_Handler));
 }
 
+void Scene::addWakeUpSource(std::function<double()> i_Source) { m_WakeUpSources.push_back(std::move(i_Source)); }
+
+double Scene::nextWakeUp(double i_Limit) const {
+    if (i_Limit <= 0) return 0;
+    // Whatever is new, to start or to go needs its frame now.
+    if (!m_PendingComponents.empty() || !m_DestroyQueue.empty() || !m_ComponentDestroyQueue.empty()) return 0;
+    for (const ListEntry& e : m_StartList.entries)
+        if (e.component && e.component->isActiveAndEnabled() && !e.component->m_Started) return 0;
+    const double scale = Time::timeScale();
+    // Game seconds as real seconds (with time stopped, game time never comes).
+    auto real = [scale](double i_GameSeconds) { return scale > 0 ? i_GameSeconds / scale : Component::k_NeverWakes; };
+    double soonest = i_Limit;
+    auto consider = [&soonest](double i_Seconds) { soonest = std::min(soonest, std::max(0.0, i_Seconds)); };
+    for (const ComponentList* list : {&m_UpdateList, &m_LateList})
+        for (const ListEntry& e : list->entries) {
+            const Component* c = e.component;
+            if (!c || !c->m_Started || !c->isActiveAndEnabled()) continue;
+            if ((list == &m_UpdateList && c->m_NoUpdate) || (list == &m_LateList && c->m_NoLateUpdate)) continue;
+            consider(real(c->wakeUpIn()));
+            if (soonest <= 0) return 0;
+        }
+    for (const auto& t : m_Tasks) {
+        if (t->stopped || !t->handle) continue;
+        Routine::Handle h = t->handle;
+        while (h.promise().child) h = h.promise().child;
+        const auto& p = h.promise();
+        // A wait never ends on the frame it was begun in; the routine's own 1e-5 s tolerance.
+        switch (p.wait) {
+            case Routine::eWait::GameTime: consider(real(p.until - Time::time() - 1e-5)); break;
+            case Routine::eWait::RealTime: consider(p.until - Time::unscaledTime() - 1e-5); break;
+            case Routine::eWait::Child: break;
+            default: return 0;
+        }
+        if (soonest <= 0) return 0;
+    }
+    for (const auto& source : m_WakeUpSources) {
+        consider(source());
+        if (soonest <= 0) return 0;
+    }
+    return soonest;
+}
+
 void Scene::frame(double i_RealSeconds) {
     Time::advance(i_RealSeconds);
     mergePending();

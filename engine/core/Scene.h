@@ -57,6 +57,18 @@ public:
 
     void addPhaseHandler(eFramePhase i_Phase, std::function<void()> i_Handler);
 
+    // Real seconds until the next frame that changes what the game does, for a caller that
+    // reads no frame in between (nothing drawn is looked at, no input comes): the soonest end
+    // of a routine's wait, of a tween's step and of a component's wake-up (wakeUpIn), and what
+    // the phase systems report (addWakeUpSource). 0 when the next frame counts whatever its
+    // length: a routine waits for the next frame or a condition, a component updates every
+    // frame, something is to start or to be deleted. At most i_Limit. The frames in between
+    // can then be taken as one frame of that length with the same outcome.
+    double nextWakeUp(double i_Limit) const;
+    // A system of a phase (tweens, physics, input) answers real seconds until it next needs a
+    // frame, as nextWakeUp does.
+    void addWakeUpSource(std::function<double()> i_Source);
+
     template <class T>
     T* findObjectOfType(bool i_IncludeInactive = false) const {
         for (const auto& e : m_Components.entries)
@@ -182,7 +194,8 @@ private:
     std::vector<GameObject*> m_DestroyQueue;
     std::vector<Component*> m_ComponentDestroyQueue;
     std::vector<std::unique_ptr<Task>> m_Tasks;
-    std::deque<std::function<void()>> m_PhaseHandlers[5];  // deque: adding during a phase never moves a running handler
+    std::deque<std::function<void()>> m_PhaseHandlers[5];
+    std::vector<std::function<double()>> m_WakeUpSources;  // deque: adding during a phase never moves a running handler
     uint64_t m_NextTaskId = 1;
     uint64_t m_NextSequence = 1;
     Task* m_RunningTask = nullptr;

@@ -56,9 +56,10 @@ float Group::alphaOf(const GameObject& i_Object) {
 }
 
 bool Group::interactableOf(const GameObject& i_Object) {
-    bool r = true;
-    forEachGroup(i_Object, [&](const Group& g) { r = r && g.interactable; });
-    return r;
+    for (const GameObject* g = &i_Object; g; g = g->parent())
+        for (auto& c : g->components())
+            if (const Group* group = componentCast<Group>(c.get()); group && !group->interactable && group->isActiveAndEnabled()) return false;
+    return true;
 }
 
 }  // namespace engine

@@ -85,6 +85,11 @@ void PhysicsWorld2D::awake() {
     scene().addPhaseHandler(eFramePhase::Physics, [self] {
         if (auto* w = self.get(); w && w->autoStep && w->isActiveAndEnabled()) w->Step(Time::deltaTime());
     });
+    // A running world takes fixed steps: every frame counts.
+    scene().addWakeUpSource([self] {
+        const auto* w = self.get();
+        return w && w->autoStep && w->isActiveAndEnabled() ? 0.0 : Component::k_NeverWakes;
+    });
 }
 
 PhysicsWorld2D* PhysicsWorld2D::Of(const GameObject& i_Object) { return i_Object.getComponentInParent<PhysicsWorld2D>(); }

@@ -10,6 +10,7 @@ set(ENGINE_PLATFORM_NULL_SOURCES
 )
 set(ENGINE_PLATFORM_SDL_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlAudioOutput.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlFontCache.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlRasterRenderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlRenderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlSoftwarePlatform.cpp

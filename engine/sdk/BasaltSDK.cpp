@@ -84,6 +84,21 @@ void BasaltSDKAd::update(float i_Seconds) {
     for (auto& call : due) call();
 }
 
+double BasaltSDKAd::nextWakeUp() const {
+    if (!m_Queue.empty()) return 0;
+    double soonest = 1e30;
+    for (const Slot* s : {&m_Interstitial, &m_Reward})
+        if (s->state == Slot::eState::Loading) soonest = std::min(soonest, double(s->timer));
+    if (m_Showing) {
+        const float end = m_Showing->outcome == eAdOutcome::CloseEarly ? std::min(m_Showing->closeAllowedAfter, m_Showing->duration)
+                                                                       : m_Showing->duration;
+        soonest = std::min(soonest, double(end - m_Showing->elapsed));
+        // The close button shows then.
+        if (m_Showing->elapsed < m_Showing->closeAllowedAfter) soonest = std::min(soonest, double(m_Showing->closeAllowedAfter - m_Showing->elapsed));
+    }
+    return std::max(0.0, soonest);
+}
+
 void BasaltSDKAd::ShowBanner(BannerPos i_Position) {
     m_BannerShowing = true;
     m_BannerPosition = i_Position;
@@ -155,7 +170,7 @@ std::optional<AdShowState> BasaltSDKAd::showing() const {
     state.kind = m_Showing->kind;
     state.entry = m_Showing->entry;
     state.durationSeconds = m_Showing->duration;
-    state.secondsLeft = std::max(0.f, m_Showing->duration - m_Showing->elapsed);
+    state.secondsLeft = static_cast<float>(std::max(0.0, m_Showing->duration - m_Showing->elapsed));
     state.closeAllowed = m_Showing->elapsed >= m_Showing->closeAllowedAfter;
     return state;
 }
@@ -274,6 +289,13 @@ void BasaltSDK::update(float i_Seconds) {
         listener(AttributionInfo{});
     }
     m_Ad.update(i_Seconds);
+}
+
+double BasaltSDK::nextWakeUp() const {
+    double soonest = m_Ad.nextWakeUp();
+    if (m_Started && !m_AttributionReady) soonest = std::min(soonest, double(m_AttributionDelaySeconds - m_AttributionTimer));
+    if (m_AttributionReady && !m_AttributionDelivered && m_AttributionListener) soonest = 0;
+    return std::max(0.0, soonest);
 }
 
 void BasaltSDK::reset(const SimulatedAdNetwork& i_Network) {

@@ -99,6 +99,9 @@ public:
     // Advances loads and the shown advert by i_Seconds of real time, then delivers the queued
     // listener calls.
     void update(float i_Seconds);
+    // Real seconds until update() next does anything: a load or a shown advert ending, a call
+    // queued (0). Never when idle.
+    double nextWakeUp() const;
 
     // ---- presentation
     bool isShowing() const { return m_Showing.has_value(); }
@@ -120,7 +123,7 @@ private:
     struct Showing {
         eAdKind kind;
         std::string entry;
-        float elapsed = 0;
+        double elapsed = 0;  // summed over many frames: double, so that a long advert ends on time
         float duration = 0;
         float closeAllowedAfter = 0;
         eAdOutcome outcome = eAdOutcome::Reward;
@@ -215,6 +218,8 @@ public:
 
     // Advances the attribution wait and the ad object; main thread, once per frame.
     void update(float i_Seconds);
+    // Real seconds until update() next does anything (see BasaltSDKAd::nextWakeUp).
+    double nextWakeUp() const;
 
     // Back to a fresh, unstarted kit with the given network: listeners, timers, adverts and the
     // event log are dropped.

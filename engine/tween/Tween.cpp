@@ -13,6 +13,7 @@ namespace {
 // Float frame times summed in double drift by far less than this; it keeps a step that is
 // "exactly" used up from lingering one more frame.
 constexpr double k_TimeEpsilon = 1e-5;
+constexpr double k_NeverWakesTween = 1e30;
 constexpr double k_Forever = std::numeric_limits<double>::infinity();
 
 // Keeps a tween from being freed while it may be running user callbacks.
@@ -289,6 +290,19 @@ double TweenState::loopDuration() const {
     double d = 0;
     for (auto& s : steps) d += s.duration;
     return d;
+}
+
+double TweenState::wakeUpIn() const {
+    if (dead) return k_NeverWakesTween;
+    if (lostTarget() || completeRequested || onUpdate) return 0;
+    if (delayElapsed < delay) return std::max(0.0, double(delay) - delayElapsed - k_TimeEpsilon);
+    if (!started || stepIndex >= steps.size()) return 0;
+    const Step& step = steps[backward() ? steps.size() - 1 - stepIndex : stepIndex];
+    if (!stepEntered && step.callback) return 0;
+    if (loops < 0 && !onStart && !onStepComplete && !onComplete &&
+        std::none_of(steps.begin(), steps.end(), [](const Step& s) { return bool(s.callback); }))
+        return k_NeverWakesTween;
+    return std::max(0.0, step.duration - stepTime - k_TimeEpsilon);
 }
 
 bool TweenState::lostTarget() const {

@@ -304,6 +304,9 @@ public:
     void addStep(Step i_Step);
     void join(Tweener i_Tweener);
     double loopDuration() const;
+    // Seconds (game or real, as the tween runs) until its next moment that matters: the end of
+    // its delay or of the step it is in, at once for a callback due or one on every frame.
+    double wakeUpIn() const;
 
     // Settings.
     std::vector<Step> steps;

@@ -41,6 +41,7 @@ TweenManager& TweenManager::of(Scene& i_Scene) {
     managers().push_back(raw);
     // The handler owns the manager, so it dies with the scene's handler list.
     i_Scene.addPhaseHandler(eFramePhase::Tweens, [owned] { owned->update(Time::deltaTime(), Time::unscaledDeltaTime()); });
+    i_Scene.addWakeUpSource([owned] { return owned->nextWakeUp(); });
     return *raw;
 }
 
@@ -86,6 +87,19 @@ void TweenManager::update(float i_GameSeconds, float i_RealSeconds) {
     }
     --m_Depth;
     compact();
+}
+
+double TweenManager::nextWakeUp() const {
+    const double scale = Time::timeScale();
+    double soonest = Component::k_NeverWakes;
+    for (const auto& t : m_Tweens) {
+        if (t->dead || (t->paused && !t->lostTarget())) continue;
+        const double seconds = t->wakeUpIn();
+        if (t->unscaled) soonest = std::min(soonest, seconds);
+        else if (scale > 0) soonest = std::min(soonest, seconds / scale);
+        if (soonest <= 0) return 0;
+    }
+    return soonest;
 }
 
 void TweenManager::compact() {

@@ -34,6 +34,11 @@ public:
     // Advances every tween by one frame; called by the scene.
     void update(float i_GameSeconds, float i_RealSeconds);
 
+    // Real seconds until a tween next reaches a moment that matters to the game (its start after
+    // the delay, the end of a step or a loop, a callback); 0 when one calls back every frame.
+    // Endless tweens without callbacks only move what is drawn and never wake the game.
+    double nextWakeUp() const;
+
     // Each returns how many tweens it hit.
     int killByTarget(const Object* i_Target, bool i_Complete = false);
     int killById(const TweenId& i_Id, bool i_Complete = false);

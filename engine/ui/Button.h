@@ -39,6 +39,8 @@ public:
 
     void awake() override;
     void lateUpdate() override { refreshTint(); }
+    // The tint only changes what is drawn.
+    double wakeUpIn() const override { return k_NeverWakes; }
     void onDisable() override;
 
     void onPointerDown(const PointerEventData& i_Event) override;

@@ -43,6 +43,17 @@ PointerInput::PointerInput(Scene& i_Scene) : m_Scene(i_Scene), m_Previous(s_Curr
     m_Scene.addPhaseHandler(eFramePhase::Input, [alive = std::weak_ptr<PointerInput*>(m_Alive)] {
         if (auto self = alive.lock()) (*self)->dispatch();
     });
+    // Input waiting, a pointer held or a key down: every frame counts.
+    m_Scene.addWakeUpSource([alive = std::weak_ptr<PointerInput*>(m_Alive)] {
+        auto self = alive.lock();
+        if (!self) return Component::k_NeverWakes;
+        const PointerInput& in = **self;
+        const bool busy = !in.m_Queue.empty() || !in.m_HeldKeys.empty() || !in.m_Keys.empty() || !in.m_Text.empty() ||
+                          std::any_of(in.m_Pointers.begin(), in.m_Pointers.end(), [](const Pointer& p) {
+                              return p.pressed || p.pressedThisFrame || p.releasedThisFrame || p.dragging;
+                          });
+        return busy ? 0.0 : Component::k_NeverWakes;
+    });
 }
 
 PointerInput::~PointerInput() {

@@ -5,6 +5,16 @@
 
 namespace engine {
 
+double SafeAreaFitter::wakeUpIn() const {
+    const Canvas* canvas = Canvas::canvasOf(gameObject());
+    if (!canvas || !getComponent<RectTransform>()) return k_NeverWakes;
+    const Rect full = canvas->rect();
+    const Rect safe = canvas->safeRect();
+    const bool same = safe.x == m_Applied.x && safe.y == m_Applied.y && safe.w == m_Applied.w && safe.h == m_Applied.h && full.w == m_AppliedFull.w &&
+                      full.h == m_AppliedFull.h;
+    return same ? k_NeverWakes : 0.0;
+}
+
 void SafeAreaFitter::Fit() {
     auto* rect = getComponent<RectTransform>();
     Canvas* canvas = Canvas::canvasOf(gameObject());

@@ -14,6 +14,7 @@ public:
 protected:
     void onEnable() override { Fit(); }
     void update() override { Fit(); }
+    double wakeUpIn() const override;
 
 private:
     Rect m_Applied{-1, -1, -1, -1};

@@ -1,10 +1,16 @@
 #include "game/backdrop/Background.h"
+#include "engine/core/WakeUp.h"
 
 #include <cmath>
 
 #include "engine/display/Camera.h"
 
 namespace VN::Game::Objects {
+
+double Background::wakeUpIn() const {
+    const engine::Camera* camera = m_Camera ? m_Camera.get() : engine::Camera::main();
+    return engine::wakeUpWhen(camera && std::fabs(camera->orthographicSize() - m_OldOrhographicSize) > 1e-5f);
+}
 
 void Background::lateUpdate() {
     if (!m_Camera) m_Camera = engine::Camera::main();

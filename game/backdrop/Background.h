@@ -23,6 +23,7 @@ public:
 
 protected:
     void lateUpdate() override;
+    double wakeUpIn() const override;
 };
 
 }  // namespace VN::Game::Objects

@@ -1,4 +1,5 @@
 #include "game/backdrop/CameraOrthographicSize.h"
+#include "engine/core/WakeUp.h"
 
 #include <algorithm>
 
@@ -17,6 +18,10 @@ void CameraOrthographicSize::update() {
     m_OldScreenWidth = width;
     m_OldScreenHeight = height;
     UpdateSize();
+}
+
+double CameraOrthographicSize::wakeUpIn() const {
+    return engine::wakeUpWhen(engine::Screen::width() != m_OldScreenWidth || engine::Screen::height() != m_OldScreenHeight);
 }
 
 void CameraOrthographicSize::UpdateSize() {

@@ -24,6 +24,7 @@ public:
 
 protected:
     void update() override;
+    double wakeUpIn() const override;
 
 private:
     void UpdateSize();

@@ -1,4 +1,5 @@
 #include "game/backdrop/Cloud.h"
+#include "engine/core/WakeUp.h"
 
 #include "engine/display/Camera.h"
 #include "engine/display/Screen.h"
@@ -20,6 +21,12 @@ void Cloud::lateUpdate() {
     m_OldScreenHeight = height;
     m_OldOrthoSize = size;
     UpdatePosition();
+}
+
+double Cloud::wakeUpIn() const {
+    const engine::Camera* camera = m_Camera.get();
+    return engine::wakeUpWhen(camera && (engine::Screen::width() != m_OldScreenWidth || engine::Screen::height() != m_OldScreenHeight ||
+                                         camera->orthographicSize() != m_OldOrthoSize));
 }
 
 void Cloud::UpdatePosition() {

@@ -22,6 +22,7 @@ public:
 protected:
     void start() override;
     void lateUpdate() override;
+    double wakeUpIn() const override;
 
 private:
     void UpdatePosition();

@@ -18,9 +18,13 @@ void CloudMoving::SetPicture(const CloudPicture& i_Picture) {
     if (CloudRenderer* renderer = m_SpriteRenderer.get()) renderer->setPicture(i_Picture);
 }
 
+// The place along the stream is summed in double: in floats a cloud would drift by the frame
+// rate, and when it leaves the screen (and takes its next picture) with it.
 void CloudMoving::update() {
     engine::Vec3 position = transform().position();
-    position.x += m_Velocity * engine::Time::deltaTime();
+    if (position.x != static_cast<float>(m_X)) m_X = position.x;  // placed anew by the spawner
+    m_X += double(m_Velocity) * engine::Time::deltaTime();
+    position.x = static_cast<float>(m_X);
     transform().setPosition(position);
 }
 

@@ -23,6 +23,11 @@ public:
 
 protected:
     void update() override;
+    // Moving only moves the picture; the spawner wakes when a cloud leaves the screen.
+    double wakeUpIn() const override { return k_NeverWakes; }
+
+private:
+    double m_X = 0;
 };
 
 }  // namespace VN::Game::Objects

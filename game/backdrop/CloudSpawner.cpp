@@ -1,4 +1,5 @@
 #include "game/backdrop/CloudSpawner.h"
+#include "engine/core/WakeUp.h"
 
 #include <algorithm>
 
@@ -71,6 +72,20 @@ void CloudSpawner::update() {
     const float halfWidth = halfWidthOf(*camera);
     for (const auto& ref : m_CloudMovings)
         if (CloudMoving* cloud = ref.get()) Recycle(*cloud, halfWidth);
+}
+
+double CloudSpawner::wakeUpIn() const {
+    const engine::Camera* camera = m_Camera.get();
+    if (!camera) return 0;
+    const float halfWidth = halfWidthOf(*camera);
+    double soonest = k_NeverWakes;
+    for (const auto& ref : m_CloudMovings) {
+        const CloudMoving* cloud = ref.get();
+        if (!cloud || cloud->m_Velocity == 0.f) continue;
+        const double distance = cloud->m_Velocity < 0.f ? cloud->RightSide() + halfWidth : halfWidth - cloud->LeftSide();
+        soonest = std::min(soonest, std::max(0.0, distance) / std::fabs(double(cloud->m_Velocity)) + engine::k_WakeSlack);
+    }
+    return soonest;
 }
 
 // Each placement looks at the clouds as they are at that moment, so two clouds leaving in the

@@ -43,6 +43,8 @@ protected:
     // Rebuilds both streams from scratch.
     void onEnable() override;
     void update() override;
+    // When the next cloud leaves the screen (it comes back with a new picture).
+    double wakeUpIn() const override;
 
 private:
     engine::Camera* FindCamera();

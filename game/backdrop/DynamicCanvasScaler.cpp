@@ -1,4 +1,5 @@
 #include "game/backdrop/DynamicCanvasScaler.h"
+#include "engine/core/WakeUp.h"
 
 #include "engine/display/Camera.h"
 #include "engine/display/Screen.h"
@@ -23,6 +24,10 @@ float DynamicCanvasScaler::MatchFor(float i_Aspect) const {
 
 void DynamicCanvasScaler::start() {
     if (!m_Camera) m_Camera = engine::Camera::main();
+}
+
+double DynamicCanvasScaler::wakeUpIn() const {
+    return engine::wakeUpWhen(m_Camera.get() && (engine::Screen::width() != m_OldWidth || engine::Screen::height() != m_Oldheight));
 }
 
 void DynamicCanvasScaler::update() {

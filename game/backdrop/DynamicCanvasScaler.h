@@ -28,6 +28,7 @@ public:
 protected:
     void start() override;
     void update() override;
+    double wakeUpIn() const override;
 };
 
 }  // namespace VN::Game::UI

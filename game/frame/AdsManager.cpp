@@ -1,4 +1,5 @@
 #include "game/frame/AdsManager.h"
+#include "engine/core/WakeUp.h"
 
 #include "engine/core/Saturating.h"
 #include "engine/core/Log.h"
@@ -285,6 +286,11 @@ void AdsManagerBase::TryShowInterstitial(bool i_IsLevelCompleted) {
 }
 
 // ---------------------------------------------------------------------------------- polling
+
+double AdsManagerBase::wakeUpIn() const {
+    // The check is due once the counter is down to zero.
+    return IsInit ? std::max(0.0, double(m_RVAvailbilityCounterChecker)) + engine::k_WakeSlack : k_NeverWakes;
+}
 
 void AdsManagerBase::update() {
     if (!IsInit) return;

@@ -122,6 +122,7 @@ protected:
     void OnAwakeEvent() override;
     // Rewarded-video availability poll.
     void update() override;
+    double wakeUpIn() const override;
     void onDestroy() override;
 
 private:

@@ -1,4 +1,5 @@
 #include "game/frame/CrossPromoVid.h"
+#include "engine/core/WakeUp.h"
 
 #include "engine/core/Log.h"
 #include "engine/display/TextLabel.h"
@@ -213,6 +214,11 @@ void VideoAdPlayerChunks::DownloadBase64Immediate() {
     if (path.empty() || !player) return;
     player->setUrl(path);
     player->prepare();
+}
+
+double VideoAdPlayerChunks::wakeUpIn() const {
+    const engine::VideoSurface* player = VideoPlayer.get();
+    return engine::wakeUpWhen(player && (static_cast<int>(player->state()) != m_LastState || (player->isPrepared() && !player->isPlaying())));
 }
 
 void VideoAdPlayerChunks::update() {

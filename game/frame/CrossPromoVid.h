@@ -133,6 +133,7 @@ public:
 protected:
     void start() override;
     void update() override;
+    double wakeUpIn() const override;
 
 private:
     int m_LastState = 0;

@@ -1,4 +1,5 @@
 #include "game/frame/ModalQueue.h"
+#include "engine/core/WakeUp.h"
 
 #include <algorithm>
 
@@ -35,6 +36,13 @@ bool ModalQueue::IsQuiet() const {
         if (s && s->IsOpen() && !isPlayScreen(s->ClassName())) return false;
     }
     return true;
+}
+
+double ModalQueue::wakeUpIn() const {
+    if (m_Current.isOpen) return engine::wakeUpWhen(!m_Current.isOpen());
+    if (m_Waiting.empty()) return k_NeverWakes;
+    if (!IsQuiet()) return engine::wakeUpWhen(m_Quiet != 0);
+    return engine::wakeUpAfter(m_Quiet, k_SettleSeconds);
 }
 
 void ModalQueue::update() {

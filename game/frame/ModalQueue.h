@@ -30,6 +30,7 @@ public:
 
 protected:
     void update() override;
+    double wakeUpIn() const override;
 
 private:
     struct Request {

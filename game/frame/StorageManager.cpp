@@ -1,4 +1,5 @@
 #include "game/frame/StorageManager.h"
+#include "engine/core/WakeUp.h"
 
 #include <algorithm>
 #include <set>
@@ -98,6 +99,10 @@ void StorageManagerBase::OpenPersistentPath() {
 void StorageManagerBase::OnAwakeEvent() {
     Singleton<StorageManager>::OnAwakeEvent();
     SetGameLaunchCount(engine::saturatingAdd(GameLaunchCount(), 1));
+}
+
+double StorageManagerBase::wakeUpIn() const {
+    return InterstitialCoolDownCounter > 0 ? engine::wakeUpAfter(m_Timer, 1.0) : k_NeverWakes;
 }
 
 void StorageManagerBase::update() {

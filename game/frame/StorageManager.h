@@ -75,6 +75,7 @@ protected:
     void OnAwakeEvent() override;
     // Advert cool-down countdown.
     void update() override;
+    double wakeUpIn() const override;
 
     int m_CurrentLevel = 0;
     int m_CurrentScore = 0;

@@ -394,9 +394,12 @@ void buildCrossPromo(GameObject* i_Canvas) {
 
 void BuildMetaInterface(GameObject* i_Canvas, GameObject* i_Hud, GameObject* i_Popups, engine::Ref<RectTransform> i_CoinTarget) {
     auto* prompts = i_Canvas->scene().createObject("ModalQueue")->addComponent<VarnokSDKSlim::ModalQueue>();
-    prompts->m_IsBoardBusy = [] {
-        auto* field = engine::Scene::current().findObjectOfType<VN::Game::Objects::Field>();
-        return field && !field->IsInputWorks();
+    // Asked every frame: the board is looked up once (then again only if it goes), not by a
+    // walk over every component.
+    prompts->m_IsBoardBusy = [board = engine::Ref<VN::Game::Objects::Field>()]() mutable {
+        if (!board) board = engine::Scene::current().findObjectOfType<VN::Game::Objects::Field>(true);
+        VN::Game::Objects::Field* field = board.get();
+        return field && field->gameObject().activeInHierarchy() && !field->IsInputWorks();
     };
     i_Canvas->scene().createObject("TasksManager")->addComponent<VN::Game::Managers::TasksManager>();
     buildTasks(i_Hud, i_Popups, i_CoinTarget);

@@ -25,6 +25,7 @@ public:
 protected:
     void onEnable() override;
     void update() override;
+    double wakeUpIn() const override { return m_LastPriority >= 0 ? 0.0 : k_NeverWakes; }
 };
 
 }  // namespace VN::Game::Managers

@@ -1,4 +1,5 @@
 #include "game/ui/AdOverlay.h"
+#include "engine/core/WakeUp.h"
 
 #include <cmath>
 #include <string>
@@ -90,6 +91,16 @@ void buildBannerBgPanel(GameObject* i_Canvas) {
 }  // namespace
 
 void AdOverlay::DownClose() { BasaltSDKAd::instance().closeByUser(); }
+
+double AdOverlay::wakeUpIn() const {
+    const BasaltSDKAd& sdk = BasaltSDKAd::instance();
+    const auto* banner = m_Banner.get();
+    const auto* root = m_Root.get();
+    const auto* close = m_CloseButton.get();
+    const auto shown = sdk.showing();
+    return engine::wakeUpWhen((banner && banner->activeSelf() != sdk.isBannerShowing()) || (root && root->activeSelf() != shown.has_value()) ||
+                              (shown && close && close->activeSelf() != shown->closeAllowed));
+}
 
 void AdOverlay::refresh() {
     const BasaltSDKAd& sdk = BasaltSDKAd::instance();

@@ -29,6 +29,8 @@ public:
 protected:
     void awake() override { refresh(); }
     void update() override { refresh(); }
+    // Switches its parts when the kit's advert or banner changes; the texts are only drawn.
+    double wakeUpIn() const override;
 
 private:
     void refresh();

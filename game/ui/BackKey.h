@@ -22,6 +22,8 @@ public:
 
 protected:
     void update() override;
+    // Keys arrive as input, which needs its frame anyway.
+    double wakeUpIn() const override { return k_NeverWakes; }
 };
 
 }  // namespace VN::Game::UI

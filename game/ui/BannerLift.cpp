@@ -24,11 +24,11 @@ void BannerLift::onEnable() {
 // The banner's height follows the screen, so the place is kept up to date every frame.
 void BannerLift::lateUpdate() { place(); }
 
-void BannerLift::place() {
-    auto* rect = m_Rect.get();
-    if (!rect) return;
-    engine::Vec2 wanted = m_Rest;
-    engine::Vec3 scale = m_RestScale;
+bool BannerLift::wanted(engine::Vec2& o_Position, engine::Vec3& o_Scale) const {
+    const auto* rect = m_Rect.get();
+    if (!rect) return false;
+    o_Position = m_Rest;
+    o_Scale = m_RestScale;
     if (m_HasBanner)
         if (auto* canvas = engine::Canvas::canvasOf(gameObject())) {
             const float factor = canvas->scaleFactor();
@@ -36,11 +36,26 @@ void BannerLift::place() {
             const float s = m_ScaleWithBanner;
             const float lifted = banner + (m_Gap + rect->size().y * rect->pivot().y) * s;
             if (lifted > m_Rest.y || s != 1.f) {
-                wanted.y = std::max(m_Rest.y, lifted);
-                scale = m_RestScale * s;
+                o_Position.y = std::max(m_Rest.y, lifted);
+                o_Scale = m_RestScale * s;
             }
         }
-    if (rect->anchoredPosition() != wanted) rect->setAnchoredPosition(wanted);
+    return true;
+}
+
+double BannerLift::wakeUpIn() const {
+    engine::Vec2 position;
+    engine::Vec3 scale;
+    if (!wanted(position, scale)) return k_NeverWakes;
+    return m_Rect.get()->anchoredPosition() != position || transform().localScale() != scale ? 0.0 : k_NeverWakes;
+}
+
+void BannerLift::place() {
+    engine::Vec2 position;
+    engine::Vec3 scale;
+    if (!wanted(position, scale)) return;
+    auto* rect = m_Rect.get();
+    if (rect->anchoredPosition() != position) rect->setAnchoredPosition(position);
     if (transform().localScale() != scale) transform().setLocalScale(scale);
 }
 

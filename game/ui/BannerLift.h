@@ -22,9 +22,12 @@ protected:
     void awake() override;
     void onEnable() override;
     void lateUpdate() override;
+    double wakeUpIn() const override;
 
 private:
     void place();
+    // Where the element belongs now, and its scale.
+    bool wanted(engine::Vec2& o_Position, engine::Vec3& o_Scale) const;
     engine::Vec2 m_Rest;
     engine::Vec3 m_RestScale = engine::Vec3::one();
     bool m_HasBanner = false;

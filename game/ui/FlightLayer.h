@@ -20,6 +20,8 @@ public:
 protected:
     void onEnable() override { Follow(); }
     void lateUpdate() override { Follow(); }
+    // Follows its target's place every frame; nothing waits on it.
+    double wakeUpIn() const override { return k_NeverWakes; }
 };
 
 // A full-screen layer under i_Canvas; the caller orders it above the pop-ups.

@@ -1,4 +1,5 @@
 #include "game/ui/PPFlyGift.h"
+#include "engine/core/WakeUp.h"
 
 #include <cmath>
 
@@ -61,6 +62,11 @@ void PPFlyGift::startFly() {
     showGift(true);
     place();
     FlightStartedListeners.raise(m_FlyData.IsLeft);
+}
+
+double PPFlyGift::wakeUpIn() const {
+    if (m_State != eState::Fly) return k_NeverWakes;
+    return engine::wakeUpAfter(m_FlyData.Time, data().TimeFly);
 }
 
 void PPFlyGift::update() {

@@ -49,6 +49,8 @@ public:
 protected:
     void onEnable() override;
     void update() override;
+    // While it flies: the end of the flight (its place along the way is only drawn).
+    double wakeUpIn() const override;
 
 private:
     void startCooldown();

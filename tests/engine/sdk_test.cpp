@@ -124,7 +124,7 @@ TEST_F(AdFixture, ARewardedVideoRewardsOnlyWhenItRunsToItsEnd) {
         EXPECT_TRUE(recorder.calls.empty()) << "listeners hear nothing inside the call";
         EXPECT_FALSE(ad->HasReward()) << "a shown or failed video is used up";
 
-        float t = 0;
+        double t = 0;  // summed as the kit sums it
         bool triedClose = false;
         while (t < 8 && recorder.calls.size() < c.calls.size()) {
             if (c.userCloseAt >= 0 && t >= c.userCloseAt && !triedClose) {

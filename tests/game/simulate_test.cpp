@@ -101,6 +101,21 @@ TEST_F(SimulateTest, GamesInOneProcessGiveTheLinesOfFreshProcesses) {
     }
 }
 
+// While the game only waits, time goes on in long frames to the next moment anything happens;
+// the player looks at the game at those moments only. The games are the same as with every
+// frame of 1/60 s played: the same taps, merges, screens, videos and game time.
+TEST_F(SimulateTest, GamesPlayTheSameWithEveryFramePlayedAsWithLongIdleFrames) {
+    const std::string runs[] = {"--simulate 3 --policy random --seed 9", "--simulate 2 --policy greedy --seed 7 --buy-boosters --failed-videos 0.4"};
+    for (const std::string& flags : runs) {
+        SCOPED_TRACE(flags);
+        ASSERT_EQ(run(flags + " --in-process --idle-step 1/60 --out " + (dir / "fine").string()), 0) << readFile(dir / "err.txt");
+        ASSERT_EQ(run(flags + " --in-process --out " + (dir / "coarse").string()), 0) << readFile(dir / "err.txt");
+        const std::string fine = readFile(dir / "fine" / "games.jsonl");
+        EXPECT_FALSE(fine.empty());
+        EXPECT_EQ(fine, readFile(dir / "coarse" / "games.jsonl"));
+    }
+}
+
 TEST_F(SimulateTest, BadFlagsAreRefusedWithTheReason) {
     struct Case {
         const char* args;
@@ -111,6 +126,8 @@ TEST_F(SimulateTest, BadFlagsAreRefusedWithTheReason) {
         {"--simulate 2 --policy clever", "--policy takes random, greedy, lookahead or expectimax"},
         {"--simulate 2 --jobs 0", "--jobs needs a whole number from 1 to 256"},
         {"--simulate 2 --failed-videos 1.5", "--failed-videos needs a share from 0 to 1"},
+        {"--simulate 2 --idle-step 0", "--idle-step needs seconds from 1/60 to 3600"},
+        {"--simulate 2 --idle-step 1/0", "--idle-step needs seconds from 1/60 to 3600"},
         {"--simulate 2 --players 2", "give one of them"},
         {"--players 2 --days 0", "--days needs a whole number from 1"},
         {"--simulate 2 --set GamePlay.Health", "--set needs Path.To.Field=value"},

@@ -13,44 +13,15 @@
 
 namespace engine {
 
-namespace {
-
-constexpr int k_MaxFontPixels = 1024;
-
-int fontPixels(float i_PixelSize) {
-    if (!(i_PixelSize >= 0.5f)) return 0;
-    return std::min(int(std::lround(i_PixelSize)), k_MaxFontPixels);
-}
-
-size_t codePointCount(std::string_view i_Text) {
-    size_t count = 0;
-    for (unsigned char c : i_Text) {
-        if ((c & 0xC0) != 0x80) ++count;
-    }
-    return count;
-}
-
-}  // namespace
-
 SdlRasterRenderer::SdlRasterRenderer(Vec2i i_Size, std::string i_FontPath, std::string i_BoldFontPath,
                                      size_t i_TextCacheEntries, size_t i_TextCacheBytes)
     : m_Raster(i_Size),
-      m_FontPath(std::move(i_FontPath)),
-      m_BoldFontPath(std::move(i_BoldFontPath)),
+      m_Fonts(std::move(i_FontPath), std::move(i_BoldFontPath)),
       m_TextCapacity(std::max<size_t>(i_TextCacheEntries, 1)),
-      m_TextByteBudget(i_TextCacheBytes) {
-    if (TTF_Init() == 0) {
-        m_TtfReady = true;
-    } else {
-        Log::error(std::string("SDL_ttf could not start, text will not be drawn: ") + TTF_GetError());
-    }
-    m_BoldMissing = m_BoldFontPath.empty();
-}
+      m_TextByteBudget(i_TextCacheBytes) {}
 
 SdlRasterRenderer::~SdlRasterRenderer() {
     if (m_PresentTexture) SDL_DestroyTexture(m_PresentTexture);
-    for (CachedFont& entry : m_Fonts) TTF_CloseFont(entry.font);
-    if (m_TtfReady) TTF_Quit();
 }
 
 void SdlRasterRenderer::setPresentTarget(SDL_Renderer* i_Renderer) {
@@ -91,7 +62,7 @@ void SdlRasterRenderer::beginFrameFrom(Color i_Clear, std::span<const Rect> i_Re
 void SdlRasterRenderer::drawTriangles(std::span<const Vertex> i_Vertices) { m_Raster.fillTriangles(i_Vertices); }
 
 void SdlRasterRenderer::drawText(std::string_view i_Text, Vec2 i_Anchor, const TextStyle& i_Style) {
-    const int pixels = fontPixels(i_Style.pixelSize);
+    const int pixels = SdlFontCache::pixels(i_Style.pixelSize);
     if (i_Text.empty() || pixels == 0 || i_Style.color.a <= 0.f) return;
     const CachedText* entry = text(i_Text, pixels, i_Style.bold);
     if (!entry || entry->mask.empty()) return;
@@ -104,15 +75,7 @@ void SdlRasterRenderer::drawText(std::string_view i_Text, Vec2 i_Anchor, const T
     m_Raster.blendMask(entry->mask.data(), entry->w, entry->w, entry->h, int(left), int(top), i_Style.color);
 }
 
-Vec2 SdlRasterRenderer::measureText(std::string_view i_Text, float i_PixelSize, bool i_Bold) {
-    const int pixels = fontPixels(i_PixelSize);
-    if (pixels == 0) return {};
-    _TTF_Font* face = font(pixels, i_Bold);
-    if (!face) return {0.55f * float(pixels) * float(codePointCount(i_Text)), float(pixels)};
-    if (i_Text.empty()) return {0.f, float(TTF_FontHeight(face))};
-    const Vec2i size = sdltext::measureRuns(i_Text, fallbackUsable(), [&](bool i_Fallback) { return font(pixels, i_Bold, i_Fallback); });
-    return {float(size.x), float(size.y ? size.y : TTF_FontHeight(face))};
-}
+Vec2 SdlRasterRenderer::measureText(std::string_view i_Text, float i_PixelSize, bool i_Bold) { return m_Fonts.measure(i_Text, i_PixelSize, i_Bold); }
 
 void SdlRasterRenderer::setClipRect(const Rect* i_Pixels) { m_Raster.setClip(i_Pixels); }
 
@@ -156,57 +119,6 @@ bool SdlRasterRenderer::writePng(const std::string& i_Path) {
     return false;
 }
 
-bool SdlRasterRenderer::fallbackUsable() const { return !sdltext::fallbackFontPath().empty() && !m_FallbackMissing; }
-
-_TTF_Font* SdlRasterRenderer::font(int i_PixelSize, bool i_Bold, bool i_Fallback) {
-    if (i_Fallback && !fallbackUsable()) i_Fallback = false;
-    ++m_FontClock;
-    for (CachedFont& entry : m_Fonts) {
-        if (entry.pixelSize == i_PixelSize && entry.bold == i_Bold && entry.fallback == i_Fallback) {
-            entry.lastUse = m_FontClock;
-            return entry.font;
-        }
-    }
-    _TTF_Font* opened = openFont(i_PixelSize, i_Bold, i_Fallback);
-    if (!opened && i_Fallback) return font(i_PixelSize, i_Bold, false);
-    if (!opened) return nullptr;
-    if (m_Fonts.size() >= k_FontCacheEntries) {
-        auto oldest = std::min_element(m_Fonts.begin(), m_Fonts.end(),
-                                       [](const CachedFont& a, const CachedFont& b) { return a.lastUse < b.lastUse; });
-        TTF_CloseFont(oldest->font);
-        m_Fonts.erase(oldest);
-    }
-    m_Fonts.push_back({i_PixelSize, i_Bold, i_Fallback, opened, m_FontClock});
-    return opened;
-}
-
-_TTF_Font* SdlRasterRenderer::openFont(int i_PixelSize, bool i_Bold, bool i_Fallback) {
-    if (!m_TtfReady || m_RegularMissing) return nullptr;
-    if (i_Fallback) {
-        TTF_Font* face = TTF_OpenFont(sdltext::fallbackFontPath().c_str(), i_PixelSize);
-        if (!face) {
-            Log::warn("Fallback font " + sdltext::fallbackFontPath() + " could not be opened (" + TTF_GetError() + "); such texts use the regular face");
-            m_FallbackMissing = true;
-            return nullptr;
-        }
-        if (i_Bold) TTF_SetFontStyle(face, TTF_STYLE_BOLD);
-        return face;
-    }
-    if (i_Bold && !m_BoldMissing) {
-        if (TTF_Font* bold = TTF_OpenFont(m_BoldFontPath.c_str(), i_PixelSize)) return bold;
-        Log::warn("Bold font " + m_BoldFontPath + " could not be opened (" + TTF_GetError() + "); using synthetic bold");
-        m_BoldMissing = true;
-    }
-    TTF_Font* regular = TTF_OpenFont(m_FontPath.c_str(), i_PixelSize);
-    if (!regular) {
-        Log::error("Font " + m_FontPath + " could not be opened (" + TTF_GetError() + "); text will not be drawn");
-        m_RegularMissing = true;
-        return nullptr;
-    }
-    if (i_Bold) TTF_SetFontStyle(regular, TTF_STYLE_BOLD);
-    return regular;
-}
-
 const SdlRasterRenderer::CachedText* SdlRasterRenderer::text(std::string_view i_Text, int i_PixelSize, bool i_Bold) {
     m_Key.clear();
     m_Key += std::to_string(i_PixelSize);
@@ -217,13 +129,12 @@ const SdlRasterRenderer::CachedText* SdlRasterRenderer::text(std::string_view i_
         m_TextLru.splice(m_TextLru.begin(), m_TextLru, found->second);
         return &*found->second;
     }
-    _TTF_Font* face = font(i_PixelSize, i_Bold);
-    if (!face) return nullptr;
+    if (!m_Fonts.font(i_PixelSize, i_Bold)) return nullptr;
 
     // A failed rasterisation is cached as an empty entry so it is not retried (and logged) every frame.
     CachedText entry;
     entry.key = m_Key;
-    if (SDL_Surface* surface = sdltext::renderRuns(i_Text, fallbackUsable(), [&](bool i_Fallback) { return font(i_PixelSize, i_Bold, i_Fallback); })) {
+    if (SDL_Surface* surface = m_Fonts.render(i_Text, i_PixelSize, i_Bold)) {
         if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0)) {
             entry.w = rgba->w;
             entry.h = rgba->h;

@@ -10,12 +10,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/platform/sdl/SdlFontCache.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/Renderer.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
-struct _TTF_Font;
 
 namespace engine {
 
@@ -23,7 +23,7 @@ class SdlRasterRenderer final : public Renderer {
 public:
     static constexpr size_t k_DefaultTextCacheEntries = 256;
     static constexpr size_t k_DefaultTextCacheBytes = 8u << 20;
-    static constexpr size_t k_FontCacheEntries = 16;
+    static constexpr size_t k_FontCacheEntries = SdlFontCache::k_Entries;
 
     // A target of i_Size pixels. Fonts open on first use; an empty or unreadable bold path falls
     // back to the regular face with synthetic bold; a missing regular font is logged once and text
@@ -65,18 +65,6 @@ private:
         int w = 0;
         int h = 0;
     };
-    struct CachedFont {
-        int pixelSize = 0;
-        bool bold = false;
-        bool fallback = false;
-        _TTF_Font* font = nullptr;
-        unsigned long long lastUse = 0;
-    };
-
-    // i_Fallback: the face for Chinese, Japanese and Korean characters (sdltext::fallbackFontPath).
-    _TTF_Font* font(int i_PixelSize, bool i_Bold, bool i_Fallback = false);
-    _TTF_Font* openFont(int i_PixelSize, bool i_Bold, bool i_Fallback);
-    bool fallbackUsable() const;
     const CachedText* text(std::string_view i_Text, int i_PixelSize, bool i_Bold);
     void evictText();
 
@@ -90,15 +78,7 @@ private:
     // The window's texture does not hold the kept frame (new, or the target changed).
     bool m_PresentTextureStale = true;
     std::vector<Rect> m_Repaint;
-    std::string m_FontPath;
-    std::string m_BoldFontPath;
-    bool m_TtfReady = false;
-    bool m_RegularMissing = false;
-    bool m_BoldMissing = false;
-    bool m_FallbackMissing = false;
-
-    std::vector<CachedFont> m_Fonts;
-    unsigned long long m_FontClock = 0;
+    SdlFontCache m_Fonts;
     std::list<CachedText> m_TextLru;  // front: most recently used
     std::unordered_map<std::string, std::list<CachedText>::iterator> m_TextIndex;
     size_t m_TextCapacity;

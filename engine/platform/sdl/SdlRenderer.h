@@ -8,13 +8,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/platform/sdl/SdlFontCache.h"
 #include "engine/render/Renderer.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Vertex;
-struct _TTF_Font;
 
 namespace engine {
 
@@ -22,7 +22,7 @@ class SdlRenderer final : public Renderer {
 public:
     static constexpr size_t k_DefaultTextCacheEntries = 256;
     static constexpr size_t k_DefaultTextCacheBytes = 32u << 20;
-    static constexpr size_t k_FontCacheEntries = 16;
+    static constexpr size_t k_FontCacheEntries = SdlFontCache::k_Entries;
 
     // Draws through i_Renderer, which must outlive this object. Fonts are opened on first use; an
     // empty or unreadable bold path falls back to the regular face with synthetic bold. A missing
@@ -75,29 +75,14 @@ private:
         int w = 0;
         int h = 0;
     };
-    struct CachedFont {
-        int pixelSize = 0;
-        bool bold = false;
-        bool fallback = false;
-        _TTF_Font* font = nullptr;
-        unsigned long long lastUse = 0;
-    };
-
-    _TTF_Font* font(int i_PixelSize, bool i_Bold, bool i_Fallback = false);
-    bool fallbackUsable() const;
-    _TTF_Font* openFont(int i_PixelSize, bool i_Bold, bool i_Fallback);
     const CachedText* text(std::string_view i_Text, int i_PixelSize, bool i_Bold);
     void buildKey(std::string_view i_Text, int i_PixelSize, bool i_Bold);
     void evictText();
 
     SDL_Renderer* m_Renderer;
     SDL_Surface* m_CaptureSurface = nullptr;
-    std::string m_FontPath;
-    std::string m_BoldFontPath;
-    bool m_TtfReady = false;
-    bool m_RegularMissing = false;
-    bool m_BoldMissing = false;
-    bool m_FallbackMissing = false;
+    // Declared before the texts: the faces close (and SDL_ttf is released) after every texture.
+    SdlFontCache m_Fonts;
     bool m_ClipEmpty = false;
     // The clip and the repaint rectangle as set; what SDL gets is their intersection.
     bool m_HasClip = false;
@@ -113,9 +98,6 @@ private:
     uint64_t m_FrameId = 1;
     bool m_FrameUnavailable = false;
     bool m_InFrame = false;
-
-    std::vector<CachedFont> m_Fonts;
-    unsigned long long m_FontClock = 0;
 
     // Front is the most recently used text.
     std::list<CachedText> m_TextLru;

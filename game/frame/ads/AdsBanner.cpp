@@ -1,4 +1,5 @@
 #include "game/frame/ads/AdsBanner.h"
+#include "engine/core/WakeUp.h"
 
 #include <cmath>
 #include <utility>
@@ -65,6 +66,10 @@ void AdsBannerBgPanel::bannerHiddenCallback() {
     m_IsBannerShown = false;
     setImageVisible(false);
     StateUpdatedListeners.raise();
+}
+
+double AdsBannerBgPanel::wakeUpIn() const {
+    return engine::wakeUpWhen(engine::Screen::width() != m_OldWidth || engine::Screen::height() != m_Oldheight);
 }
 
 void AdsBannerBgPanel::update() {

@@ -37,6 +37,7 @@ protected:
     void awake() override;
     // Follows screen size changes while a banner is shown.
     void update() override;
+    double wakeUpIn() const override;
     void onDestroy() override;
 
 private:

@@ -1,4 +1,5 @@
 #include "game/meta/claw/GochaScreens.h"
+#include "engine/core/WakeUp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,6 +145,14 @@ void ScreenGochaTickerOffer::update() {
     if (!IsOpen() || m_ChoiceTaken) return;
     m_TimeNow += engine::Time::unscaledDeltaTime();
     refresh();
+}
+
+double ScreenGochaTickerOffer::wakeUpIn() const {
+    if (!IsOpen() || m_ChoiceTaken) return k_NeverWakes;
+    double soonest = k_NeverWakes;
+    for (const float moment : {offerData().OfferTime, offerData().NoThanksButtonDelay})
+        if (m_TimeNow < moment) soonest = std::min(soonest, double(moment) - m_TimeNow + engine::k_WakeSlack);
+    return soonest;
 }
 
 void ScreenGochaTickerOffer::refresh() {

@@ -80,6 +80,8 @@ public:
 
 protected:
     void update() override;
+    // The countdown's end and the moment the refusal shows; the count itself is only drawn.
+    double wakeUpIn() const override;
 
 private:
     void refresh();

@@ -1,4 +1,5 @@
 #include "game/meta/claw/ScreenGochaMachine.h"
+#include "engine/core/WakeUp.h"
 
 #include <algorithm>
 #include <utility>
@@ -165,6 +166,12 @@ void ScreenGochaMachine::update() {
             checkNewTicket();
         }
     }
+}
+
+double ScreenGochaMachine::wakeUpIn() const {
+    // Ordered as update() runs them: a refill step is due once its timer is past the step.
+    if (IsOpen()) return engine::wakeUpAfter(m_TimerUpdate, k_RefillStep);
+    return engine::wakeUpAfter(m_NotifyTimer, k_NotifyStep);
 }
 
 void ScreenGochaMachine::RefillStep() {

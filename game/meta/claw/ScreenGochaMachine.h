@@ -74,6 +74,8 @@ public:
 protected:
     void awake() override;
     void update() override;
+    // The next refill step while shown, the next check for a new ticket while closed.
+    double wakeUpIn() const override;
     void onDestroy() override;
 
 private:
