@@ -89,66 +89,13 @@ int64_t sessionStart(std::mt19937_64& io_Habit, int i_Day, int i_Session, int i_
     return k_ClockStart + int64_t(i_Day) * 86400 + 9 * 3600 + int64_t(i_Session) * spread + late;
 }
 
-// Plays one session in a process of its own (a fresh launch, whatever ran before) and returns its
-// lines: the games, then {"session": ...} with how it ended.
-std::vector<engine::Json> sessionInChild(const SimulationSettings& i_Settings, const SessionPlan& i_Plan) {
-    if (i_Settings.inProcess) {
-        SessionResult r = PlaySession(i_Settings, i_Plan);
-        std::vector<engine::Json> lines = std::move(r.games);
-        lines.push_back(engine::Json{{"session", true}, {"stuck", r.stuck}, {"stuckOn", r.stuckOn}});
-        return lines;
-    }
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("cannot start a session");
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("cannot start a session");
-    if (pid == 0) {
-        // A session dies with the player that started it, and so with a killed run.
-        dieWithParent();
-        if (getppid() == 1) _exit(1);
-        close(fds[0]);
-        int status = 0;
-        std::string text;
-        try {
-            SessionResult r = PlaySession(i_Settings, i_Plan);
-            for (const engine::Json& g : r.games) text += g.dump() + "\n";
-            text += engine::Json{{"session", true}, {"stuck", r.stuck}, {"stuckOn", r.stuckOn}}.dump() + "\n";
-        } catch (const std::exception& e) {
-            text = engine::Json{{"error", e.what()}}.dump() + "\n";
-            status = 1;
-        }
-        for (size_t done = 0; done < text.size();) {
-            const ssize_t n = write(fds[1], text.data() + done, text.size() - done);
-            if (n <= 0) _exit(3);
-            done += size_t(n);
-        }
-        close(fds[1]);
-        _exit(status);
-    }
-    close(fds[1]);
-    std::string text;
-    char buffer[8192];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        text.append(buffer, size_t(n));
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::vector<engine::Json> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        engine::Json j = engine::Json::parse(line, nullptr, false);
-        if (j.is_discarded()) throw std::runtime_error("a session stopped without a result");
-        if (j.contains("error")) throw std::runtime_error(j["error"].get<std::string>());
-        lines.push_back(std::move(j));
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || lines.empty() || !lines.back().contains("session"))
-        throw std::runtime_error("a session stopped without a result");
+// Plays one session as a fresh launch of the game on the player's data folder (a new game and
+// scene each time, in the player's own process) and returns its lines: the games, then
+// {"session": ...} with how it ended.
+std::vector<engine::Json> playSession(const SimulationSettings& i_Settings, const SessionPlan& i_Plan) {
+    SessionResult r = PlaySession(i_Settings, i_Plan);
+    std::vector<engine::Json> lines = std::move(r.games);
+    lines.push_back(engine::Json{{"session", true}, {"stuck", r.stuck}, {"stuckOn", r.stuckOn}});
     return lines;
 }
 
@@ -170,7 +117,7 @@ std::string playPlayer(const SimulationSettings& i_Settings, int i_Index) {
                 const bool single = !i_Settings.playerLines;
                 plan.seed = single ? seed : splitMix(seed ^ (uint64_t(day) << 8 | uint64_t(session))) >> 1;
                 plan.clockStart = single ? k_ClockStart : sessionStart(habit, day, session, i_Settings.sessionsPerDay);
-                std::vector<engine::Json> lines = sessionInChild(i_Settings, plan);
+                std::vector<engine::Json> lines = playSession(i_Settings, plan);
                 const engine::Json end = lines.back();
                 lines.pop_back();
                 for (size_t k = 0; k < lines.size(); ++k) {

@@ -2,7 +2,7 @@
 // merge-game --simulate / --players: plays whole games with the real game (the same components,
 // configuration and random source as a player's game, nothing drawn). Each player has a data
 // folder of their own and plays sessions over days with the clock moving between them; each
-// session is a launch of the game in a process of its own. Writes one JSON line per game, one per
+// session is a fresh launch of the game (a new game and scene) in the player's process. Writes one JSON line per game, one per
 // player and a summary. Players are spread over worker processes; the output is ordered by player
 // and game and does not depend on how many there are.
 #include <cstdint>
@@ -31,8 +31,8 @@ struct SimulationSettings {
     int days = 1;
     int sessionsPerDay = 1;
     int gamesPerSession = 1;
-    // Every player and session in this process, one after another (every game is a new scene, so
-    // the lines are the same as with a process each).
+    // Every player in this process, one after another, instead of in worker processes (every
+    // session is a new game and scene, so the lines are the same either way).
     bool inProcess = false;
     std::optional<DevCashSettings> devCash;  // a development stand-in for the cash-out client
     std::string serviceConfig;               // the configuration a simulated cash-out service sends (JSON text)

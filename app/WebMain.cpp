@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -255,7 +254,7 @@ int main() {
     window.boldFontPath = VarnokSDKSlim::Assets::Path("fonts/DejaVuSans-Bold.ttf");
     web.platform = engine::SdlWindowPlatform::create(window);
     if (!web.platform) {
-        std::cerr << "The game could not open its canvas.\n";
+        engine::Log::error("The game could not open its canvas.");
         return 1;
     }
     // The browser's audio runs in larger blocks than a desktop device and animation frames jitter.
@@ -275,11 +274,11 @@ int main() {
     try {
         web.game = std::make_unique<app::GameApp>(config, &web.platform->renderer(), web.audio.get());
     } catch (const engine::ConfigError& e) {
-        std::cerr << e.what() << '\n';
+        engine::Log::error(e.what());
         return 2;
     } catch (const engine::DataFolderInUse& e) {
         // Another tab holds the saved game; the page's lock normally stops this tab before here.
-        std::cerr << e.what() << '\n';
+        engine::Log::error(e.what());
         return 2;
     }
     // Every commit of the store (a grant is one) reaches the browser's storage at once, not at the
@@ -290,7 +289,7 @@ int main() {
         if (web.trace.open(k_TracePath, error))
             web.trace.connectAll();
         else
-            std::cerr << error << '\n';
+            engine::Log::error(error);
     }
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibilityCallback);
     web.last = web.platform->nowSeconds();

@@ -113,10 +113,9 @@ void BM_LogicFrameDuringResolution(benchmark::State& state) {
 }
 BENCHMARK(BM_LogicFrameDuringResolution)->Unit(benchmark::kMicrosecond);
 
-// Whole games on one core, as the simulator plays them (welcome, random taps, fail screen), in
-// this process one after another.
-// Whole games as the simulator plays them (a launch in a process of its own, to the fail
-// screen), one at a time on one core: games a second of wall time.
+// Whole games as the simulator plays them (a fresh launch of the game, welcome to fail screen,
+// idle time skipped to the next moment anything happens), one after another on one core:
+// games a second of wall time.
 void wholeGames(benchmark::State& state, const char* i_Policy) {
     engine::Log::setSink([](engine::Log::eLevel, const std::string&) {});
     app::SimulationSettings settings;

@@ -27,6 +27,14 @@ ZLIB_VERSION=1:1.2.13.dfsg-1
 PLAYWRIGHT_VERSION=1.49.1
 
 CFLAGS_DEPS="-O2"
+# Built for size: FreeType with only the modules a TrueType font needs, SQLite at -Os without the
+# parts the settings store never calls. A change here renames the folders, so they build again.
+FREETYPE_BUILD="$FREETYPE_VERSION-truetype3"
+SQLITE_BUILD="$SQLITE_VERSION-small"
+# SDL without joysticks, sensors, YUV pixel formats and run-length surfaces, none of which the
+# page uses.
+SDL2_BUILD="$SDL2_VERSION-small"
+SDL2_LEAN="-DSDL_JOYSTICK_DISABLED=1 -DSDL_SENSOR_DISABLED=1 -DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0"
 
 log() { echo "== $*" >&2; }
 
@@ -115,7 +123,7 @@ SDL2_DIRS="src src/atomic src/audio src/audio/disk src/audio/dummy src/audio/ems
   src/render src/render/opengles2 src/render/software src/sensor src/sensor/dummy src/stdlib src/thread
   src/thread/generic src/timer src/timer/unix src/video src/video/emscripten src/video/yuv2rgb"
 build_sdl2() {
-  SDL2_PREFIX="$DEPS/sdl2-$SDL2_VERSION"
+  SDL2_PREFIX="$DEPS/sdl2-$SDL2_BUILD"
   [ -f "$SDL2_PREFIX/.done" ] && return
   log "building SDL2 $SDL2_VERSION"
   local src
@@ -125,21 +133,31 @@ build_sdl2() {
   cp "$src/include/"*.h "$SDL2_PREFIX/include/SDL2/"
   local d
   for d in $SDL2_DIRS; do ls "$src/$d/"*.c; done | awk -v out="$DEPS/build-sdl2" '{ o = $0; gsub("/", "_", o); print $0 " " out "/" o ".o" }' |
-    xargs -P "$JOBS" -n 2 sh -c 'emcc '"$CFLAGS_DEPS"' -c "$0" -o "$1" -I"'"$src"'/include" -idirafter "'"$src"'/src/video/khronos" -fvisibility=hidden' \
+    xargs -P "$JOBS" -n 2 sh -c 'emcc '"$CFLAGS_DEPS $SDL2_LEAN"' -c "$0" -o "$1" -I"'"$src"'/include" -idirafter "'"$src"'/src/video/khronos" -fvisibility=hidden' \
     >"$DEPS/sdl2.log" 2>&1
   emar rcs "$SDL2_PREFIX/lib/libSDL2.a" "$DEPS/build-sdl2/"*.o
   write_pc "$SDL2_PREFIX" sdl2 "${SDL2_VERSION%%+*}" "-lSDL2" "-I\${includedir}/SDL2" ""
   touch "$SDL2_PREFIX/.done"
 }
 
+# FreeType's module list is the TrueType driver, the SFNT tables it reads and the anti-aliasing
+# renderer (web/freetype-modules.h), with the options those faces need (web/freetype-options.h):
+# the other font formats, the auto-hinter (the game's faces carry their own hints), variable,
+# colour and bitmap glyphs are left out of the page.
 build_freetype() {
-  FREETYPE_PREFIX="$DEPS/freetype-$FREETYPE_VERSION"
+  FREETYPE_PREFIX="$DEPS/freetype-$FREETYPE_BUILD"
   [ -f "$FREETYPE_PREFIX/.done" ] && return
-  log "building FreeType $FREETYPE_VERSION"
+  log "building FreeType $FREETYPE_VERSION (TrueType only)"
   local src
   src="$(fetch_source freetype "$FREETYPE_VERSION")"
   rm -rf "$DEPS/build-freetype" "$FREETYPE_PREFIX"
-  emcmake cmake -S "$src" -B "$DEPS/build-freetype" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="$CFLAGS_DEPS" \
+  mkdir -p "$FREETYPE_PREFIX/config"
+  cp "$ROOT/web/freetype-modules.h" "$FREETYPE_PREFIX/config/ftmodule.h"
+  cp "$ROOT/web/freetype-options.h" "$FREETYPE_PREFIX/config/ftoption.h"
+  printf '#define FT_CONFIG_MODULES_H "%s"\n#define FT_CONFIG_OPTIONS_H "%s"\n' "$FREETYPE_PREFIX/config/ftmodule.h" \
+    "$FREETYPE_PREFIX/config/ftoption.h" >"$FREETYPE_PREFIX/config/web.h"
+  emcmake cmake -S "$src" -B "$DEPS/build-freetype" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS_RELEASE="-Os -include $FREETYPE_PREFIX/config/web.h" \
     -DCMAKE_INSTALL_PREFIX="$FREETYPE_PREFIX" -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR="$ZLIB_PREFIX/include" \
     -DZLIB_LIBRARY="$ZLIB_PREFIX/lib/libz.a" -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=BOTH -DFT_DISABLE_BZIP2=ON \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >"$DEPS/freetype.log"
@@ -151,7 +169,7 @@ build_freetype() {
 # SDL2_ttf and SDL2_image are one or two files each: compiled directly, SDL2_image with its PNG
 # writer only (miniz inside, no libpng), which is all the game asks of it.
 build_sdl2_ttf() {
-  SDL2_TTF_PREFIX="$DEPS/sdl2-ttf-$SDL2_TTF_VERSION"
+  SDL2_TTF_PREFIX="$DEPS/sdl2-ttf-$SDL2_TTF_VERSION-freetype-$FREETYPE_BUILD"
   [ -f "$SDL2_TTF_PREFIX/.done" ] && return
   log "building SDL2_ttf $SDL2_TTF_VERSION"
   local src
@@ -186,9 +204,10 @@ build_sdl2_image() {
 
 # SQLite's single-file form is generated from its source tree with the host compiler and tclsh.
 # Built without threads or extension loading; exclusive locking lets the WAL journal run without
-# shared memory, which the browser's file system does not have.
+# shared memory, which the browser's file system does not have. At -Os, without JSON functions,
+# UTF-16 calls and the other parts the settings store never uses.
 build_sqlite() {
-  SQLITE_PREFIX="$DEPS/sqlite-$SQLITE_VERSION"
+  SQLITE_PREFIX="$DEPS/sqlite-$SQLITE_BUILD"
   [ -f "$SQLITE_PREFIX/.done" ] && return
   log "building SQLite $SQLITE_VERSION"
   local src
@@ -196,8 +215,10 @@ build_sqlite() {
   rm -rf "$DEPS/build-sqlite" "$SQLITE_PREFIX"
   mkdir -p "$DEPS/build-sqlite" "$SQLITE_PREFIX/lib" "$SQLITE_PREFIX/include"
   (cd "$DEPS/build-sqlite" && "$src/configure" --disable-tcl --disable-readline >"$DEPS/sqlite.log" && make -j"$JOBS" sqlite3.c >>"$DEPS/sqlite.log")
-  emcc $CFLAGS_DEPS -c "$DEPS/build-sqlite/sqlite3.c" -o "$SQLITE_PREFIX/lib/sqlite3.o" -DSQLITE_THREADSAFE=0 \
-    -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_LOCKING_MODE=1 -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_OMIT_DEPRECATED
+  emcc -Os -c "$DEPS/build-sqlite/sqlite3.c" -o "$SQLITE_PREFIX/lib/sqlite3.o" -DSQLITE_THREADSAFE=0 \
+    -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_LOCKING_MODE=1 -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_OMIT_DEPRECATED \
+    -DSQLITE_OMIT_JSON -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_UTF16 \
+    -DSQLITE_OMIT_COMPLETE -DSQLITE_OMIT_GET_TABLE -DSQLITE_OMIT_TCL_VARIABLE -DSQLITE_LIKE_DOESNT_MATCH_BLOBS -DSQLITE_MAX_EXPR_DEPTH=0
   emar rcs "$SQLITE_PREFIX/lib/libsqlite3.a" "$SQLITE_PREFIX/lib/sqlite3.o"
   cp "$DEPS/build-sqlite/sqlite3.h" "$src/src/sqlite3ext.h" "$SQLITE_PREFIX/include/" 2>/dev/null ||
     cp "$DEPS/build-sqlite/sqlite3.h" "$SQLITE_PREFIX/include/"
@@ -288,15 +309,19 @@ build_game() {
   export PKG_CONFIG_LIBDIR="$SDL2_PREFIX/lib/pkgconfig:$SDL2_TTF_PREFIX/lib/pkgconfig:$SDL2_IMAGE_PREFIX/lib/pkgconfig:$BOX2D_PREFIX/lib/pkgconfig:$LIBMD_PREFIX/lib/pkgconfig"
   local launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # CMake keeps what pkg-config said: libraries built anew in other folders need a fresh cache.
+  local deps_used="$SDL2_PREFIX $SDL2_TTF_PREFIX $SDL2_IMAGE_PREFIX $BOX2D_PREFIX $LIBMD_PREFIX $SQLITE_PREFIX $ZLIB_PREFIX $JSON_PREFIX"
+  if [ "$(cat "$WEB_BUILD/game/.deps-used" 2>/dev/null)" != "$deps_used" ]; then rm -f "$WEB_BUILD/game/CMakeCache.txt"; fi
   # Built for size (-Os): the page is downloaded on every first visit, and the game's own work is a
   # few milliseconds a frame either way (the browser test prints the frame times).
   emcmake cmake -S "$ROOT" -B "$WEB_BUILD/game" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMERGE_WERROR=OFF \
-    "-DCMAKE_CXX_FLAGS_RELEASE=-Os -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-Os -DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Os \
+    "-DCMAKE_CXX_FLAGS_RELEASE=-Os -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-Os -DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Oz \
     -DMERGE_BUILD_TESTS=OFF -DMERGE_BUILD_BENCH=OFF "${launcher[@]}" -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH \
     -DSQLite3_INCLUDE_DIR="$SQLITE_PREFIX/include" -DSQLite3_LIBRARY="$SQLITE_PREFIX/lib/libsqlite3.a" \
     -Dnlohmann_json_DIR="$JSON_PREFIX/share/cmake/nlohmann_json" -Dbox2d_DIR="$BOX2D_PREFIX/lib/cmake/box2d" \
     -DZLIB_INCLUDE_DIR="$ZLIB_PREFIX/include" -DZLIB_LIBRARY="$ZLIB_PREFIX/lib/libz.a" \
     -DMERGE_WEB_SITE_DIR="$WEB_BUILD/site" >/dev/null
+  echo "$deps_used" >"$WEB_BUILD/game/.deps-used"
   cmake --build "$WEB_BUILD/game" --parallel "$JOBS"
   log "page in $WEB_BUILD/site ($(du -sk --apparent-size "$WEB_BUILD/site" | cut -f1) KiB)"
 }

@@ -3,15 +3,18 @@
 # building with emscripten (scripts/web.sh build).
 set(MERGE_WEB_SITE_DIR "${CMAKE_BINARY_DIR}/site" CACHE PATH "Folder the web page is written to")
 
-# C++ exceptions carry configuration errors to the front end; the browser build catches them too.
+# C++ exceptions carry configuration errors to the front end; the browser build catches them too,
+# with WebAssembly's own exception handling (every browser of the last few years has it): the
+# JavaScript emulation wraps every call that may throw and made the page a quarter larger.
 # Its C++ library has only <experimental/coroutine>, which clang 14 warns about.
-target_compile_options(engine PUBLIC -fexceptions -Wno-deprecated-experimental-coroutine)
-target_link_options(engine PUBLIC -fexceptions)
+target_compile_options(engine PUBLIC -fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+target_link_options(engine PUBLIC -fwasm-exceptions)
 
 # The page carries its fonts cut to the characters the game draws: printable ASCII, Latin-1 and
 # the general punctuation and currency signs (names and amounts from the cash-out service), the
 # multiplication sign. The outlines and hints of those glyphs stay as they are, so text looks as
-# on the desktop. The Chinese texts of the cash panels need the desktop's fallback face, which the
+# on the desktop; the OpenType layout tables go (the text is laid out without them) and of the
+# names only the face's own and its copyright and licence. The Chinese texts of the cash panels need the desktop's fallback face, which the
 # page does not carry.
 find_program(MERGE_PYFTSUBSET pyftsubset)
 if(NOT MERGE_PYFTSUBSET)
@@ -24,7 +27,8 @@ foreach(face DejaVuSans DejaVuSans-Bold)
   add_custom_command(OUTPUT "${MERGE_WEB_FONTS_DIR}/${face}.ttf"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${MERGE_WEB_FONTS_DIR}"
     COMMAND ${MERGE_PYFTSUBSET} "${CMAKE_SOURCE_DIR}/assets/fonts/${face}.ttf" "--unicodes=${MERGE_WEB_GLYPHS}"
-      --layout-features=* --notdef-outline --name-IDs=* "--output-file=${MERGE_WEB_FONTS_DIR}/${face}.ttf"
+      --layout-features= --drop-tables+=GSUB,GPOS,GDEF,MATH --notdef-outline --name-IDs=0,1,2,3,4,5,6,13,14
+      "--output-file=${MERGE_WEB_FONTS_DIR}/${face}.ttf"
     DEPENDS "${CMAKE_SOURCE_DIR}/assets/fonts/${face}.ttf"
     COMMENT "Cutting ${face} to the game's characters" VERBATIM)
   list(APPEND MERGE_WEB_FONTS "${MERGE_WEB_FONTS_DIR}/${face}.ttf")
