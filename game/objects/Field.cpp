@@ -133,9 +133,14 @@ std::vector<Cell*> Field::cellsAt(const std::vector<CellPosition>& i_Positions) 
 std::vector<Field::MergeCellsData> Field::getAllMerges() const {
     std::vector<MergeCellsData> result;
     const MergeBoard board = mergeBoard();
+    // A slot of a group already found would find that group again.
+    std::vector<CellPosition> covered;
     for (int x = 0; x < k_FieldSize; ++x)
         for (int y = 0; y < k_FieldSize; ++y) {
-            std::vector<Cell*> g = cellsAt(FindMerge(board, {x, y}, 0, settings()));
+            if (std::find(covered.begin(), covered.end(), CellPosition{x, y}) != covered.end()) continue;
+            const std::vector<CellPosition> found = FindMerge(board, {x, y}, 0, settings());
+            covered.insert(covered.end(), found.begin(), found.end());
+            std::vector<Cell*> g = cellsAt(found);
             if (g.empty()) continue;
             const bool known = std::any_of(result.begin(), result.end(), [&](const MergeCellsData& m) {
                 Cell* first = m.Cells.front().get();

@@ -15,6 +15,7 @@ bool contains(const std::vector<CellPosition>& i_Positions, CellPosition i_Posit
 }  // namespace
 
 int MergeBoard::IndexAt(CellPosition i_Position) const {
+    if (inGrid(i_Position)) return m_Grid[slot(i_Position)];
     for (const auto& [position, index] : m_Cells)
         if (position == i_Position) return index;
     return -1;
