@@ -2,6 +2,7 @@
 # The game as a web page, built with Debian's emscripten.
 #   scripts/web.sh build         libraries (once, cached in build-web/deps/) and the page (build-web/site/)
 #   scripts/web.sh serve [PORT]  builds, then serves the page on http://localhost:PORT/ (default 8080)
+#   scripts/web.sh bench         builds the page at -Os and at -O3 and prints their sizes and frame times
 #   scripts/web.sh test [NAME]   builds, then runs the browser tests (web/test/*.test.mjs: a whole game,
 #                                the cash loop, the page kept, thumbs) in headless Chromium; with NAME
 #                                only the files whose names contain it
@@ -303,27 +304,31 @@ build_deps() {
   prepare_json
 }
 
+# build_game [GAME_DIR SITE_DIR OPT]: the page, by default built for size (-Os) in build-web/game
+# and written to build-web/site: it is downloaded on every first visit, and the game's own work
+# differs little (scripts/web.sh bench measures it against -O3).
 build_game() {
+  local game="${1:-$WEB_BUILD/game}" site="${2:-$WEB_BUILD/site}" opt="${3:--Os}"
+  local link="$opt"
+  [ "$opt" = "-Os" ] && link=-Oz
   build_deps
-  log "building the web page"
+  log "building the web page ($opt)"
   export PKG_CONFIG_LIBDIR="$SDL2_PREFIX/lib/pkgconfig:$SDL2_TTF_PREFIX/lib/pkgconfig:$SDL2_IMAGE_PREFIX/lib/pkgconfig:$BOX2D_PREFIX/lib/pkgconfig:$LIBMD_PREFIX/lib/pkgconfig"
   local launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   # CMake keeps what pkg-config said: libraries built anew in other folders need a fresh cache.
   local deps_used="$SDL2_PREFIX $SDL2_TTF_PREFIX $SDL2_IMAGE_PREFIX $BOX2D_PREFIX $LIBMD_PREFIX $SQLITE_PREFIX $ZLIB_PREFIX $JSON_PREFIX"
-  if [ "$(cat "$WEB_BUILD/game/.deps-used" 2>/dev/null)" != "$deps_used" ]; then rm -f "$WEB_BUILD/game/CMakeCache.txt"; fi
-  # Built for size (-Os): the page is downloaded on every first visit, and the game's own work is a
-  # few milliseconds a frame either way (the browser test prints the frame times).
-  emcmake cmake -S "$ROOT" -B "$WEB_BUILD/game" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMERGE_WERROR=OFF \
-    "-DCMAKE_CXX_FLAGS_RELEASE=-Os -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-Os -DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Oz \
+  if [ "$(cat "$game/.deps-used" 2>/dev/null)" != "$deps_used" ]; then rm -f "$game/CMakeCache.txt"; fi
+  emcmake cmake -S "$ROOT" -B "$game" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMERGE_WERROR=OFF \
+    "-DCMAKE_CXX_FLAGS_RELEASE=$opt -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=$opt -DNDEBUG" "-DCMAKE_EXE_LINKER_FLAGS_RELEASE=$link" \
     -DMERGE_BUILD_TESTS=OFF -DMERGE_BUILD_BENCH=OFF "${launcher[@]}" -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH \
     -DSQLite3_INCLUDE_DIR="$SQLITE_PREFIX/include" -DSQLite3_LIBRARY="$SQLITE_PREFIX/lib/libsqlite3.a" \
     -Dnlohmann_json_DIR="$JSON_PREFIX/share/cmake/nlohmann_json" -Dbox2d_DIR="$BOX2D_PREFIX/lib/cmake/box2d" \
     -DZLIB_INCLUDE_DIR="$ZLIB_PREFIX/include" -DZLIB_LIBRARY="$ZLIB_PREFIX/lib/libz.a" \
-    -DMERGE_WEB_SITE_DIR="$WEB_BUILD/site" >/dev/null
-  echo "$deps_used" >"$WEB_BUILD/game/.deps-used"
-  cmake --build "$WEB_BUILD/game" --parallel "$JOBS"
-  log "page in $WEB_BUILD/site ($(du -sk --apparent-size "$WEB_BUILD/site" | cut -f1) KiB)"
+    -DMERGE_WEB_SITE_DIR="$site" >/dev/null
+  echo "$deps_used" >"$game/.deps-used"
+  cmake --build "$game" --parallel "$JOBS"
+  log "page in $site ($(du -sk --apparent-size "$site" | cut -f1) KiB)"
 }
 
 install_playwright() {
@@ -340,6 +345,13 @@ case "${1:-build}" in
   serve)
     build_game
     exec node "$ROOT/web/serve.mjs" --root "$WEB_BUILD/site" --port "${2:-8080}"
+    ;;
+  bench)
+    # The page at -Os (as shipped) and at -O3 side by side: bytes and the game's work per frame.
+    build_game
+    build_game "$WEB_BUILD/game-O3" "$WEB_BUILD/site-O3" -O3
+    install_playwright
+    NODE_PATH="$WEB_BUILD/npm/node_modules:$NODE_PATH" node "$ROOT/web/bench/frames.mjs" --site "$WEB_BUILD/site" --site "$WEB_BUILD/site-O3"
     ;;
   test)
     build_game
@@ -359,5 +371,5 @@ case "${1:-build}" in
     done
     [ ${#failed[@]} -eq 0 ] || { echo "failed: ${failed[*]}" >&2; exit 1; }
     ;;
-  *) echo "usage: scripts/web.sh build|serve [PORT]|test [NAME]" >&2; exit 2 ;;
+  *) echo "usage: scripts/web.sh build|serve [PORT]|bench|test [NAME]" >&2; exit 2 ;;
 esac
