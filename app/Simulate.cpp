@@ -63,14 +63,6 @@ std::string makeFolder(const char* i_Prefix) {
     return pattern;
 }
 
-std::optional<std::string> readText(const fs::path& i_Path) {
-    std::ifstream in(i_Path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The last line of a child's text as JSON (discarded when there is none).
 engine::Json lastLine(const std::string& i_Text) {
     std::string text = i_Text;
@@ -200,7 +192,7 @@ std::string applySets(const std::vector<std::string>& i_Sets, SimulationSettings
     const char* files[] = {"GameConfig.json", "GameSettings.json"};
     std::map<std::string, engine::Json> docs;
     for (const char* f : files) {
-        auto text = readText(shipped / "config" / f);
+        auto text = ReadWholeText(shipped / "config" / f);
         engine::Json j = text ? engine::Json::parse(*text, nullptr, false) : engine::Json();
         if (!j.is_object()) {
             o_Error = "cannot read " + (shipped / "config" / f).string();
@@ -338,7 +330,7 @@ int runSimulation(const Options& i_Options) {
     std::string error;
     if (!i_Options.devCash.empty()) settings.devCash = parseDevCash(i_Options.devCash, error);
     if (!i_Options.serviceConfig.empty()) {
-        auto text = readText(i_Options.serviceConfig);
+        auto text = ReadWholeText(i_Options.serviceConfig);
         engine::Json config = text ? engine::Json::parse(*text, nullptr, false) : engine::Json();
         // The file may hold the whole answer of the service or only its "data".
         if (config.is_object() && config.contains("data")) config = config["data"];

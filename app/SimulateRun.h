@@ -1,6 +1,7 @@
 #pragma once
 // What a simulation run leaves in its folder, written the same way by a run and by the join of a
 // sharded run's parts, so that the two give the same files.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ engine::Json ShardRecord(const Options& i_Options, const std::string& i_ServiceC
 // Writes games.jsonl, players.jsonl (players over days) and summary.json (each whole or not at
 // all) and returns the summary.
 engine::Json WriteRunOutput(const RunOutput& i_Run);
+
+// A whole file's text, or nothing when it cannot be opened.
+std::optional<std::string> ReadWholeText(const std::string& i_Path);
 
 // The console text of a summary.
 std::string RunText(const engine::Json& i_Summary, bool i_PlayerLines, const std::string& i_OutDir);

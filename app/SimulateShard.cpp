@@ -15,14 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> readText(const fs::path& i_Path) {
-    std::ifstream in(i_Path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Writes i_Text to i_Path through a file beside it, so that a reader never sees half of it.
 bool writeWhole(const fs::path& i_Path, const std::string& i_Text) {
     const fs::path part = i_Path.string() + ".part";
@@ -65,7 +57,7 @@ ReportSettings reportFrom(const engine::Json& j) {
 // The lines of a file, each a JSON object with its index under i_Key.
 std::vector<std::pair<int, std::string>> indexedLines(const fs::path& i_Path, const char* i_Key, std::string& o_Error) {
     std::vector<std::pair<int, std::string>> lines;
-    auto text = readText(i_Path);
+    auto text = ReadWholeText(i_Path);
     if (!text) {
         o_Error = "cannot read " + i_Path.string();
         return lines;
@@ -142,7 +134,7 @@ int runJoin(const Options& i_Options) {
     };
     std::vector<Part> parts;
     for (const std::string& dir : i_Options.join) {
-        auto text = readText(fs::path(dir) / "summary.json");
+        auto text = ReadWholeText(fs::path(dir) / "summary.json");
         const engine::Json summary = text ? engine::Json::parse(*text, nullptr, false) : engine::Json();
         if (!summary.is_object()) {
             std::cerr << "merge-game: --join: cannot read " << (fs::path(dir) / "summary.json").string() << '\n';
@@ -232,6 +224,14 @@ int runJoin(const Options& i_Options) {
         return 1;
     }
     return 0;
+}
+
+std::optional<std::string> ReadWholeText(const std::string& i_Path) {
+    std::ifstream in(i_Path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 }  // namespace app

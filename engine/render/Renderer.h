@@ -19,6 +19,15 @@ struct Vertex {
 
 enum class TextAlign { Left, Center, Right };
 
+// The size of a text when no face can measure it (no font loaded, the null renderer): an average
+// glyph's width for each code point and one line's height.
+inline Vec2 roughTextSize(std::string_view i_Text, float i_PixelSize) {
+    size_t codePoints = 0;
+    for (unsigned char c : i_Text)
+        if ((c & 0xC0) != 0x80) ++codePoints;
+    return {0.55f * i_PixelSize * float(codePoints), i_PixelSize};
+}
+
 // A picture in 8-bit RGBA rows, top row first, that may change (a video frame). Backends keep
 // one texture per id and upload again when the version changes.
 struct Image {

@@ -4,16 +4,6 @@
 
 namespace engine {
 
-namespace {
-size_t codePointCount(std::string_view i_Text) {
-    size_t count = 0;
-    for (unsigned char c : i_Text) {
-        if ((c & 0xC0) != 0x80) ++count;
-    }
-    return count;
-}
-}  // namespace
-
 NullRenderer::NullRenderer(Vec2i i_Size) : m_Size(i_Size) {}
 
 void NullRenderer::beginFrame(Color i_Clear) {
@@ -38,7 +28,7 @@ void NullRenderer::drawText(std::string_view i_Text, Vec2, const TextStyle&) {
 }
 
 Vec2 NullRenderer::measureText(std::string_view i_Text, float i_PixelSize, bool) {
-    return {0.55f * i_PixelSize * float(codePointCount(i_Text)), i_PixelSize};
+    return roughTextSize(i_Text, i_PixelSize);
 }
 
 void NullRenderer::setClipRect(const Rect* i_Pixels) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/platform/sdl/SdlTextRuns.h"
 
 namespace engine {
@@ -14,14 +15,6 @@ namespace engine {
 namespace {
 
 constexpr int k_MaxFontPixels = 1024;
-
-size_t codePointCount(std::string_view i_Text) {
-    size_t count = 0;
-    for (unsigned char c : i_Text) {
-        if ((c & 0xC0) != 0x80) ++count;
-    }
-    return count;
-}
 
 }  // namespace
 
@@ -50,7 +43,7 @@ Vec2 SdlFontCache::measure(std::string_view i_Text, float i_PixelSize, bool i_Bo
     const int px = pixels(i_PixelSize);
     if (px == 0) return {};
     _TTF_Font* face = font(px, i_Bold);
-    if (!face) return {0.55f * float(px) * float(codePointCount(i_Text)), float(px)};
+    if (!face) return roughTextSize(i_Text, float(px));
     if (i_Text.empty()) return {0.f, float(TTF_FontHeight(face))};
     const Vec2i size = sdltext::measureRuns(i_Text, fallbackUsable(), [&](bool i_Fallback) { return font(px, i_Bold, i_Fallback); });
     return {float(size.x), float(size.y ? size.y : TTF_FontHeight(face))};
