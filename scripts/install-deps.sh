@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need.
+# Installs the Debian packages the build, the game, the tests and the project's scripts need
+# (ffmpeg for scripts/make-promo-clip.sh).
 set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
@@ -12,6 +13,7 @@ PACKAGES=(
   clang-14 libc++-14-dev libc++abi-14-dev
   libclang-rt-14-dev
   emscripten chromium tcl openssl fonttools
+  ffmpeg
 )
 # A one-node Slurm cluster for the simulator's job-array test (tests/slurm): that test skips
 # without them, so a machine where they cannot be installed still builds and tests the game.
