@@ -350,7 +350,9 @@ private:
         if (VarnokSDKSlim::Tamro::PPWrapper::IsWork()) g["cashTarget"] = VarnokSDKSlim::Tamro::PPWrapper::GetCashOutAmount();
         g["reviews"] = m_Service ? m_Service->reviews() - m_ReviewsCounted : 0;
         if (m_Service) m_ReviewsCounted = m_Service->reviews();
-        g["gameSeconds"] = std::round((m_Time - m_GameStart) * 1000.0) / 1000.0;
+        // To a tenth of a second: the game's own timers sum frames in single precision, so the
+        // moment a game ends moves by microseconds with the frames' lengths.
+        g["gameSeconds"] = std::round((m_Time - m_GameStart) * 10.0) / 10.0;
         return g;
     }
 
