@@ -159,6 +159,8 @@ public:
         VarnokSDKSlim::Clock::SetSource(
             [start] { return VarnokSDKSlim::Clock::Moment{start + static_cast<int64_t>(engine::Time::unscaledTime()), 0}; });
         m_App = std::make_unique<GameApp>(config, nullptr);
+        // The player only looks between frames; what it presses arrives as input events.
+        m_App->input().reuseBetweenFrames(true);
         for (const auto& [key, value] : i_Settings.storeValues) m_App->store().setInt(key, std::stoi(value));
         if (i_Settings.devCash) InstallDevCashClient(*i_Settings.devCash);
         connect();
