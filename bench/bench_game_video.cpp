@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
-#include "engine/platform/ffmpeg/FfmpegVideoDecoder.h"
+#include "engine/platform/video/Mp4VideoDecoder.h"
 #include "engine/services/Base64.h"
 
 namespace {
@@ -39,7 +39,7 @@ BENCHMARK(BM_Base64DecodeClip);
 void BM_VideoFrame(benchmark::State& state) {
     engine::Log::setEnabled(false);
     const bool threaded = state.range(0) != 0;
-    engine::FfmpegVideoDecoder decoder(threaded);
+    engine::Mp4VideoDecoder decoder(threaded);
     decoder.open(clipPath());
     engine::Image frame;
     while (decoder.state() == engine::VideoDecoder::eState::Opening) {
@@ -55,7 +55,7 @@ BENCHMARK(BM_VideoFrame)->Arg(0)->Arg(1)->ArgName("threaded")->Iterations(1200);
 void BM_VideoOpenSlice(benchmark::State& state) {
     engine::Log::setEnabled(false);
     for (auto _ : state) {
-        engine::FfmpegVideoDecoder decoder(false);
+        engine::Mp4VideoDecoder decoder(false);
         decoder.open(clipPath());
         engine::Image frame;
         decoder.advance(0, frame);

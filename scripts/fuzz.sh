@@ -10,7 +10,7 @@ SECONDS_EACH="${1:-15}"
 shift || true
 OUT="${FUZZ_BUILD_DIR:-build-fuzz}"
 TARGETS=("$@")
-if [ ${#TARGETS[@]} -eq 0 ]; then TARGETS=(config script data_folder settings cashout); fi
+if [ ${#TARGETS[@]} -eq 0 ]; then TARGETS=(config script data_folder settings cashout mp4); fi
 
 sources() {
   case "$1" in
@@ -23,7 +23,8 @@ sources() {
                   game/frame/cash/PPWrapper.cpp game/frame/cash/CashOutData.cpp game/frame/cash/PPProgressionWinData.cpp
                   engine/services/SettingsStore.cpp engine/services/Json.cpp engine/services/DataFolder.cpp engine/core/Log.cpp engine/core/Random.cpp
                   engine/tween/Ease.cpp engine/core/Scene.cpp engine/core/Object.cpp engine/core/Routine.cpp engine/core/Transform.cpp" ;;
-    *) echo "unknown fuzz target '$1' (config, script, data_folder, settings, cashout)" >&2; return 1 ;;
+    mp4) echo "engine/platform/video/Mp4Demuxer.cpp" ;;
+    *) echo "unknown fuzz target '$1' (config, script, data_folder, settings, cashout, mp4)" >&2; return 1 ;;
   esac
 }
 

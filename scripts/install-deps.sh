@@ -7,7 +7,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libsqlite3-dev nlohmann-json3-dev zlib1g-dev libbox2d-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libopenh264-dev libswscale-dev libavutil-dev
   xvfb xdotool gnuplot-nox python3
   openssl fonts-droid-fallback
   clang-14 libc++-14-dev libc++abi-14-dev

@@ -1,5 +1,5 @@
 #pragma once
-// Video playing as a platform service. A decoder backend (FFmpeg's libraries on the desktop, the
+// Video playing as a platform service. A decoder backend (OpenH264 on the desktop, the
 // browser's video element on the web) turns a file into frames; the game sees only what it
 // polls on the main thread. Decoding never makes a frame of the game wait.
 #include <functional>

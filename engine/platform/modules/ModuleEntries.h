@@ -13,7 +13,7 @@ class VideoDecoder;
 #define MERGE_WEB_ENTRY "merge_web_create_requests"
 extern "C" engine::WebRequests* merge_web_create_requests();
 
-// libmerge_video.so: the video decoder on FFmpeg's libraries.
+// libmerge_video.so: the video decoder (our MP4 reader, OpenH264 and FFmpeg's scaler).
 #define MERGE_VIDEO_MODULE "libmerge_video.so"
 #define MERGE_VIDEO_ENTRY "merge_video_create_decoder"
 extern "C" engine::VideoDecoder* merge_video_create_decoder(int i_Threaded);

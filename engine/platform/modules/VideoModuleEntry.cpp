@@ -1,7 +1,7 @@
 // The entry point of libmerge_video.so.
-#include "engine/platform/ffmpeg/FfmpegVideoDecoder.h"
+#include "engine/platform/video/Mp4VideoDecoder.h"
 #include "engine/platform/modules/ModuleEntries.h"
 
 extern "C" engine::VideoDecoder* merge_video_create_decoder(int i_Threaded) {
-    return new engine::FfmpegVideoDecoder(i_Threaded != 0);
+    return new engine::Mp4VideoDecoder(i_Threaded != 0);
 }

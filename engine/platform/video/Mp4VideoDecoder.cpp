@@ -1,9 +1,8 @@
-#include "engine/platform/ffmpeg/FfmpegVideoDecoder.h"
+#include "engine/platform/video/Mp4VideoDecoder.h"
+
+#include <wels/codec_api.h>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
@@ -15,6 +14,7 @@ extern "C" {
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/platform/video/Mp4Demuxer.h"
 
 namespace engine {
 
@@ -27,64 +27,73 @@ struct DecodedFrame {
     std::vector<uint8_t> rgba;
 };
 
-// One open clip: demuxer, decoder and scaler. Used by one thread at a time.
+// One open clip: the file's index, the H.264 decoder (one thread, no frame pool of its own
+// beyond the stream's reference pictures) and the scaler. Used by one thread at a time.
 class Clip {
 public:
     ~Clip() { release(); }
 
     bool open(const std::string& i_Path, std::string& o_Error) {
-        if (avformat_open_input(&m_Format, i_Path.c_str(), nullptr, nullptr) < 0) return fail("the file is not a video FFmpeg can read", o_Error);
-        if (avformat_find_stream_info(m_Format, nullptr) < 0) return fail("the video's streams cannot be read", o_Error);
-        const AVCodec* codec = nullptr;
-        m_Stream = av_find_best_stream(m_Format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-        if (m_Stream < 0 || !codec) return fail("the file holds no video stream", o_Error);
-        AVStream* stream = m_Format->streams[m_Stream];
-        const int w = stream->codecpar->width, h = stream->codecpar->height;
-        if (w <= 0 || h <= 0 || w > FfmpegVideoDecoder::k_MaxSourceSide || h > FfmpegVideoDecoder::k_MaxSourceSide)
+        if (!m_File.open(i_Path, o_Error)) return false;
+        const Mp4VideoTrack& track = m_File.track();
+        const int w = track.width, h = track.height;
+        if (w <= 0 || h <= 0 || w > Mp4VideoDecoder::k_MaxSourceSide || h > Mp4VideoDecoder::k_MaxSourceSide)
             return fail("the video's picture size is out of range", o_Error);
-        m_Codec = avcodec_alloc_context3(codec);
-        if (!m_Codec || avcodec_parameters_to_context(m_Codec, stream->codecpar) < 0) return fail("the decoder cannot be set up", o_Error);
-        m_Codec->thread_count = 1;
-        if (avcodec_open2(m_Codec, codec, nullptr) < 0) return fail("the decoder cannot be opened", o_Error);
-        m_TimeBase = av_q2d(stream->time_base);
-        const AVRational rate = av_guess_frame_rate(m_Format, stream, nullptr);
-        m_FrameSeconds = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 25.0;
-        m_OutWidth = std::min(w, FfmpegVideoDecoder::k_MaxWidth) & ~1;
+        if (WelsCreateDecoder(&m_Decoder) != 0 || !m_Decoder) return fail("the decoder cannot be set up", o_Error);
+        int quiet = WELS_LOG_QUIET;
+        m_Decoder->SetOption(DECODER_OPTION_TRACE_LEVEL, &quiet);
+        SDecodingParam param{};
+        param.eEcActiveIdc = ERROR_CON_DISABLE;
+        param.sVideoProperty.size = sizeof param.sVideoProperty;
+        param.sVideoProperty.eVideoBsType = VIDEO_BITSTREAM_AVC;
+        if (m_Decoder->Initialize(&param) != 0) return fail("the decoder cannot be opened", o_Error);
+        m_Initialized = true;
+        // The parameter sets go in once; every later picture refers to them.
+        for (const std::string& set : track.parameterSets) {
+            m_Bytes.assign({0, 0, 0, 1});
+            m_Bytes.insert(m_Bytes.end(), set.begin(), set.end());
+            unsigned char* planes[3] = {};
+            SBufferInfo info{};
+            m_Decoder->DecodeFrameNoDelay(m_Bytes.data(), static_cast<int>(m_Bytes.size()), planes, &info);
+        }
+        m_TimeBase = 1.0 / static_cast<double>(track.timeScale);
+        m_FrameSeconds = static_cast<double>(track.frameDuration) / static_cast<double>(track.timeScale);
+        m_OutWidth = std::min(w, Mp4VideoDecoder::k_MaxWidth) & ~1;
         m_OutHeight = std::max(2, static_cast<int>(static_cast<long long>(h) * m_OutWidth / w) & ~1);
-        m_Packet = av_packet_alloc();
-        m_Frame = av_frame_alloc();
-        if (!m_Packet || !m_Frame) return fail("out of memory", o_Error);
         return true;
     }
 
     // The next frame, starting over at the end. False when nothing decodes any more.
     bool next(DecodedFrame& o_Frame, std::string& o_Error) {
+        const auto& samples = m_File.track().samples;
         for (int attempts = 0; attempts < 100000; ++attempts) {
-            const int got = avcodec_receive_frame(m_Codec, m_Frame);
-            if (got == 0) return convert(o_Frame, o_Error);
-            if (got == AVERROR_EOF) {
+            unsigned char* planes[3] = {};
+            SBufferInfo info{};
+            if (m_Next >= samples.size()) {
+                // Pictures the decoder still holds, then the loop starts over.
+                if (m_Decoder->FlushFrame(planes, &info) == 0 && info.iBufferStatus == 1) return convert(planes, info, o_Frame, o_Error);
                 if (!m_DecodedAny) return fail("the video holds no picture", o_Error);
                 rewind();
                 continue;
             }
-            if (got != AVERROR(EAGAIN)) return fail("the video does not decode", o_Error);
-            if (m_Draining) continue;
-            const int read = av_read_frame(m_Format, m_Packet);
-            if (read < 0) {
-                m_Draining = true;
-                avcodec_send_packet(m_Codec, nullptr);
+            const size_t index = m_Next++;
+            if (!m_File.readSample(index, m_Bytes, o_Error)) {
+                // A damaged picture once the clip has shown is skipped, as a decode error is.
+                if (!m_DecodedAny) return false;
                 continue;
             }
-            if (m_Packet->stream_index == m_Stream && avcodec_send_packet(m_Codec, m_Packet) < 0 && !m_DecodedAny) {
-                av_packet_unref(m_Packet);
-                return fail("the video does not decode", o_Error);
-            }
-            av_packet_unref(m_Packet);
+            info.uiInBsTimeStamp = static_cast<unsigned long long>(samples[index].pts - samples.front().pts + k_TimeBias);
+            const DECODING_STATE result = m_Decoder->DecodeFrameNoDelay(m_Bytes.data(), static_cast<int>(m_Bytes.size()), planes, &info);
+            if (result != dsErrorFree && !m_DecodedAny) return fail("the video does not decode", o_Error);
+            if (info.iBufferStatus == 1) return convert(planes, info, o_Frame, o_Error);
         }
         return fail("the video does not decode", o_Error);
     }
 
 private:
+    // Decoder time stamps are unsigned; pictures shown before the first sample's time stay positive.
+    static constexpr int64_t k_TimeBias = int64_t(1) << 32;
+
     bool fail(const char* i_Why, std::string& o_Error) {
         o_Error = i_Why;
         return false;
@@ -93,47 +102,48 @@ private:
     void rewind() {
         m_LoopOffset = m_LastPts + m_FrameSeconds;
         m_FirstPts.reset();
-        m_Draining = false;
-        av_seek_frame(m_Format, m_Stream, 0, AVSEEK_FLAG_BACKWARD);
-        avcodec_flush_buffers(m_Codec);
+        m_Next = 0;
     }
 
-    bool convert(DecodedFrame& o_Frame, std::string& o_Error) {
+    bool convert(unsigned char* i_Planes[3], const SBufferInfo& i_Info, DecodedFrame& o_Frame, std::string& o_Error) {
+        const SSysMEMBuffer& pic = i_Info.UsrData.sSystemBuffer;
+        if (pic.iFormat != videoFormatI420 || pic.iWidth <= 0 || pic.iHeight <= 0 || !i_Planes[0])
+            return fail("the video's pictures cannot be converted", o_Error);
         m_DecodedAny = true;
-        m_Scaler = sws_getCachedContext(m_Scaler, m_Frame->width, m_Frame->height, static_cast<AVPixelFormat>(m_Frame->format), m_OutWidth,
-                                        m_OutHeight, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        m_Scaler = sws_getCachedContext(m_Scaler, pic.iWidth, pic.iHeight, AV_PIX_FMT_YUV420P, m_OutWidth, m_OutHeight, AV_PIX_FMT_RGBA,
+                                        SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!m_Scaler) return fail("the video's pictures cannot be converted", o_Error);
         o_Frame.width = m_OutWidth;
         o_Frame.height = m_OutHeight;
         o_Frame.rgba.resize(static_cast<size_t>(m_OutWidth) * m_OutHeight * 4);
+        const uint8_t* const source[4] = {i_Planes[0], i_Planes[1], i_Planes[2], nullptr};
+        const int sourceStrides[4] = {pic.iStride[0], pic.iStride[1], pic.iStride[1], 0};
         uint8_t* planes[4] = {o_Frame.rgba.data(), nullptr, nullptr, nullptr};
         int strides[4] = {m_OutWidth * 4, 0, 0, 0};
-        sws_scale(m_Scaler, m_Frame->data, m_Frame->linesize, 0, m_Frame->height, planes, strides);
-        const int64_t ts = m_Frame->best_effort_timestamp;
-        double pts = ts == AV_NOPTS_VALUE ? m_LastPts - m_LoopOffset + m_FrameSeconds : ts * m_TimeBase;
+        sws_scale(m_Scaler, source, sourceStrides, 0, pic.iHeight, planes, strides);
+        double pts = (static_cast<int64_t>(i_Info.uiOutYuvTimeStamp) - k_TimeBias) * m_TimeBase;
         if (!m_FirstPts) m_FirstPts = pts;
         pts = pts - *m_FirstPts + m_LoopOffset;
         if (pts < m_LastPts) pts = m_LastPts + m_FrameSeconds;
         m_LastPts = pts;
         o_Frame.pts = pts;
-        av_frame_unref(m_Frame);
         return true;
     }
 
     void release() {
         sws_freeContext(m_Scaler);
-        av_frame_free(&m_Frame);
-        av_packet_free(&m_Packet);
-        avcodec_free_context(&m_Codec);
-        avformat_close_input(&m_Format);
+        if (m_Decoder) {
+            if (m_Initialized) m_Decoder->Uninitialize();
+            WelsDestroyDecoder(m_Decoder);
+        }
     }
 
-    AVFormatContext* m_Format = nullptr;
-    AVCodecContext* m_Codec = nullptr;
+    Mp4File m_File;
+    ISVCDecoder* m_Decoder = nullptr;
+    bool m_Initialized = false;
     SwsContext* m_Scaler = nullptr;
-    AVPacket* m_Packet = nullptr;
-    AVFrame* m_Frame = nullptr;
-    int m_Stream = -1;
+    std::vector<uint8_t> m_Bytes;
+    size_t m_Next = 0;
     int m_OutWidth = 0;
     int m_OutHeight = 0;
     double m_TimeBase = 0;
@@ -141,13 +151,12 @@ private:
     double m_LoopOffset = 0;
     double m_LastPts = -1;
     std::optional<double> m_FirstPts;
-    bool m_Draining = false;
     bool m_DecodedAny = false;
 };
 
 }  // namespace
 
-struct FfmpegVideoDecoder::Impl {
+struct Mp4VideoDecoder::Impl {
     explicit Impl(bool i_Threaded) : threaded(i_Threaded) {}
     ~Impl() { stop(); }
 
@@ -258,21 +267,21 @@ struct FfmpegVideoDecoder::Impl {
     }
 };
 
-FfmpegVideoDecoder::FfmpegVideoDecoder(bool i_Threaded) : m_Impl(std::make_unique<Impl>(i_Threaded)) {}
-FfmpegVideoDecoder::~FfmpegVideoDecoder() = default;
+Mp4VideoDecoder::Mp4VideoDecoder(bool i_Threaded) : m_Impl(std::make_unique<Impl>(i_Threaded)) {}
+Mp4VideoDecoder::~Mp4VideoDecoder() = default;
 
-void FfmpegVideoDecoder::open(const std::string& i_Path) {
+void Mp4VideoDecoder::open(const std::string& i_Path) {
     m_Impl->stop();
     m_Impl->path = i_Path;
     m_Impl->state = eState::Opening;
     if (m_Impl->threaded) m_Impl->worker = std::thread([impl = m_Impl.get(), i_Path] { impl->run(i_Path); });
 }
 
-void FfmpegVideoDecoder::close() { m_Impl->stop(); }
+void Mp4VideoDecoder::close() { m_Impl->stop(); }
 
-VideoDecoder::eState FfmpegVideoDecoder::state() const { return m_Impl->state; }
+VideoDecoder::eState Mp4VideoDecoder::state() const { return m_Impl->state; }
 
-bool FfmpegVideoDecoder::advance(double i_Seconds, Image& io_Frame) {
+bool Mp4VideoDecoder::advance(double i_Seconds, Image& io_Frame) {
     Impl& impl = *m_Impl;
     if (impl.state == eState::Failed && impl.threaded) impl.logFailure();
     if (impl.state == eState::Idle || impl.state == eState::Failed) return false;
@@ -309,8 +318,8 @@ bool FfmpegVideoDecoder::advance(double i_Seconds, Image& io_Frame) {
     return changed;
 }
 
-VideoPlayback::Factory FfmpegVideoDecoder::factory(bool i_Threaded) {
-    return [i_Threaded] { return std::make_unique<FfmpegVideoDecoder>(i_Threaded); };
+VideoPlayback::Factory Mp4VideoDecoder::factory(bool i_Threaded) {
+    return [i_Threaded] { return std::make_unique<Mp4VideoDecoder>(i_Threaded); };
 }
 
 }  // namespace engine
