@@ -271,13 +271,22 @@ const std::vector<engine::GameObject*>& GameApp::objectsNamed(const std::string&
     // bot asks for the same few names many times between two such changes.
     const uint64_t version = m_Scene->structureVersion();
     if (m_NamedScene != m_Scene.get() || m_NamedVersion != version) {
-        m_Named.clear();
-        std::function<void(engine::GameObject*)> add = [&](engine::GameObject* i_Object) {
-            if (i_Object->isDestroyed()) return;
-            m_Named[i_Object->name].push_back(i_Object);
-            for (auto* child : i_Object->transform().children()) add(child);
-        };
-        for (auto* root : m_Scene->roots()) add(root);
+        // The lists are emptied, not dropped: names come back, and so do their lists' sizes.
+        if (m_NamedScene != m_Scene.get() || m_Named.size() > k_MaxKeptNames) m_Named.clear();
+        for (auto& [name, objects] : m_Named) objects.clear();
+        // Depth first, in tree order.
+        std::vector<engine::GameObject*>& stack = m_NamedStack;
+        stack.clear();
+        const auto& roots = m_Scene->roots();
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
+        while (!stack.empty()) {
+            engine::GameObject* g = stack.back();
+            stack.pop_back();
+            if (g->isDestroyed()) continue;
+            m_Named[g->name].push_back(g);
+            const auto& children = g->transform().children();
+            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+        }
         m_NamedScene = m_Scene.get();
         m_NamedVersion = version;
     }

@@ -137,6 +137,9 @@ private:
     bool m_CashPanelsMulti = false;
     std::shared_ptr<MainLevelLoad> m_PendingLevel;
     mutable std::unordered_map<std::string, std::vector<engine::GameObject*>> m_Named;
+    mutable std::vector<engine::GameObject*> m_NamedStack;
+    // Names of objects long gone are forgotten once there are this many.
+    static constexpr size_t k_MaxKeptNames = 8192;
     mutable const engine::Scene* m_NamedScene = nullptr;
     mutable uint64_t m_NamedVersion = 0;
     bool m_IsLoading = false;

@@ -159,6 +159,8 @@ public:
         VarnokSDKSlim::Clock::SetSource(
             [start] { return VarnokSDKSlim::Clock::Moment{start + static_cast<int64_t>(engine::Time::unscaledTime()), 0}; });
         m_App = std::make_unique<GameApp>(config, nullptr);
+        // The player only looks between frames; what it presses arrives as input events.
+        m_App->input().reuseBetweenFrames(true);
         for (const auto& [key, value] : i_Settings.storeValues) m_App->store().setInt(key, std::stoi(value));
         if (i_Settings.devCash) InstallDevCashClient(*i_Settings.devCash);
         connect();
@@ -348,7 +350,9 @@ private:
         if (VarnokSDKSlim::Tamro::PPWrapper::IsWork()) g["cashTarget"] = VarnokSDKSlim::Tamro::PPWrapper::GetCashOutAmount();
         g["reviews"] = m_Service ? m_Service->reviews() - m_ReviewsCounted : 0;
         if (m_Service) m_ReviewsCounted = m_Service->reviews();
-        g["gameSeconds"] = std::round((m_Time - m_GameStart) * 1000.0) / 1000.0;
+        // To a tenth of a second: the game's own timers sum frames in single precision, so the
+        // moment a game ends moves by microseconds with the frames' lengths.
+        g["gameSeconds"] = std::round((m_Time - m_GameStart) * 10.0) / 10.0;
         return g;
     }
 

@@ -511,6 +511,7 @@ double Scene::nextWakeUp(double i_Limit) const {
 }
 
 void Scene::frame(double i_RealSeconds) {
+    ++m_FramesBegun;
     Time::advance(i_RealSeconds);
     mergePending();
     auto runPhase = [this](eFramePhase p) {
@@ -540,6 +541,7 @@ void Scene::frame(double i_RealSeconds) {
     runPhase(eFramePhase::Draw);
     runPhase(eFramePhase::EndOfFrame);
     flushDestroyed();
+    m_FramesEnded = m_FramesBegun;
 }
 
 void Scene::quit() {

@@ -137,6 +137,8 @@ public:
     // Changes whenever an object or component is made, switched, moved to another parent,
     // destroyed or deleted: a list of the scene's parts made at the same version still holds.
     uint64_t structureVersion() const { return m_StructureVersion; }
+    // Whether a frame is running (a frame that threw counts as running until the next one ends).
+    bool inFrame() const { return m_FramesBegun != m_FramesEnded; }
 
 private:
     friend class GameObject;
@@ -201,6 +203,8 @@ private:
     Task* m_RunningTask = nullptr;
     bool m_Loading = false;
     uint64_t m_StructureVersion = 1;
+    uint64_t m_FramesBegun = 0;
+    uint64_t m_FramesEnded = 0;
     Scene* m_PreviousCurrent = nullptr;
     std::unordered_map<std::type_index, void*> m_Services;
     std::vector<std::shared_ptr<void>> m_OwnedServices;

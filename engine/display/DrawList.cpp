@@ -18,7 +18,7 @@ void DrawList::build(Scene& i_Scene) {
     m_Clips.clear();
     m_Camera = Camera::main();
     if (m_Camera) m_WorldToPixel = m_Camera->worldToPixel();
-    const Context root{Affine2{}, 1.f, true, nullptr, -1};
+    const Context root{Affine2{}, 1.f, true, nullptr, -1, Rect{}};
     for (GameObject* g : i_Scene.roots()) visit(*g, root);
     // Laying out never switches anything, so the version read now is the one the list matches.
     m_BuiltScene = &i_Scene;
@@ -34,7 +34,15 @@ void DrawList::build(Scene& i_Scene) {
 void DrawList::visit(GameObject& i_Object, const Context& i_Parent) {
     if (!i_Object.activeSelf() || i_Object.isDestroyed()) return;
     Context ctx = i_Parent;
-    Canvas* canvas = ctx.layer ? nullptr : i_Object.getComponent<Canvas>();
+    // The first live Canvas and RectTransform, as getComponent finds them, in one pass.
+    Canvas* own = nullptr;
+    RectTransform* rt = nullptr;
+    for (auto& c : i_Object.components()) {
+        if (c->isDestroyed()) continue;
+        if (!own) own = componentCast<Canvas>(c.get());
+        if (!rt) rt = componentCast<RectTransform>(c.get());
+    }
+    Canvas* canvas = ctx.layer ? nullptr : own;
     if (canvas && canvas->isActiveAndEnabled()) {
         if (m_LayerCount == m_Layers.size()) m_Layers.emplace_back();
         ctx.layer = &m_Layers[m_LayerCount++];
@@ -42,9 +50,11 @@ void DrawList::visit(GameObject& i_Object, const Context& i_Parent) {
         ctx.layer->canvasToPixel = canvas->canvasToPixel();
         ctx.matrix = Affine2{};
     } else {
-        if (auto* rt = i_Object.getComponent<RectTransform>()) rt->applyLayout();
+        // The parent's rectangle came down with the context (RectTransform::parentRect's answer).
+        if (rt && !own) rt->applyLayoutIn(i_Parent.rect);
         ctx.matrix = i_Parent.matrix * i_Object.transform().localMatrix();
     }
+    ctx.rect = own ? own->rect() : rt ? rt->rectIn(i_Parent.rect) : Rect{};
     const bool seen = ctx.layer || m_Camera;
     const Affine2 toPixel = ctx.layer ? ctx.layer->canvasToPixel * ctx.matrix : m_WorldToPixel * ctx.matrix;
     for (auto& c : i_Object.components()) {

@@ -52,6 +52,8 @@ private:
         bool blocksRaycasts;
         CanvasLayer* layer;
         int clip;
+        // The object's RectTransform rectangle (or its canvas'), which its children lay out in.
+        Rect rect;
     };
     void visit(GameObject& i_Object, const Context& i_Parent);
 

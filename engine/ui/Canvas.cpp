@@ -25,7 +25,16 @@ float Canvas::scaleFor(Vec2 i_Screen, Vec2 i_Reference, float i_Match) {
     return std::exp(logW + (logH - logW) * match);
 }
 
-float Canvas::scaleFactor() const { return scaleFor(Screen::size(), referenceResolution, matchWidthOrHeight); }
+float Canvas::scaleFactor() const {
+    const Vec2 screen = Screen::size();
+    if (!(screen == m_ScaledScreen) || !(referenceResolution == m_ScaledReference) || !(matchWidthOrHeight == m_ScaledMatch)) {
+        m_Scale = scaleFor(screen, referenceResolution, matchWidthOrHeight);
+        m_ScaledScreen = screen;
+        m_ScaledReference = referenceResolution;
+        m_ScaledMatch = matchWidthOrHeight;
+    }
+    return m_Scale;
+}
 
 Vec2 Canvas::size() const { return Screen::size() / scaleFactor(); }
 

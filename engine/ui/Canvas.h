@@ -9,7 +9,7 @@ namespace engine {
 
 class Camera;
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     Canvas() = default;
     Canvas(Vec2 i_ReferenceResolution, float i_MatchWidthOrHeight)
@@ -41,6 +41,13 @@ public:
     // The Canvas that i_Object is drawn on (the nearest on it or its ancestors) and the matrix from
     // i_Object's local units to canvas units; nullptr when the object is in world space.
     static Canvas* canvasOf(const GameObject& i_Object, Affine2* o_LocalToCanvas = nullptr);
+
+private:
+    // scaleFor's last answer for this canvas, asked many times a frame with the same inputs.
+    mutable Vec2 m_ScaledScreen{-1.f, -1.f};
+    mutable Vec2 m_ScaledReference;
+    mutable float m_ScaledMatch = 0.f;
+    mutable float m_Scale = 1.f;
 };
 
 // Local-to-pixel matrix of any object: through its canvas, or through the main camera for world

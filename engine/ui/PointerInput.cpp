@@ -90,7 +90,11 @@ void PointerInput::dispatch() {
 }
 
 GameObject* PointerInput::raycast(Vec2 i_Pixel, bool* o_OverUi) {
-    m_List.build(m_Scene);
+    const bool between = !m_Scene.inFrame();
+    if (!(m_ReuseBetweenFrames && between && m_ListBetweenFrames && m_List.builtAt(m_Scene, Time::frameCount()))) {
+        m_List.build(m_Scene);
+        m_ListBetweenFrames = between;
+    }
     return raycastIn(m_List, i_Pixel, o_OverUi);
 }
 
@@ -203,6 +207,7 @@ void cutApart(PointerInput::TouchArea& a, PointerInput::TouchArea& b) {
 
 std::vector<PointerInput::TouchArea> PointerInput::touchAreas() {
     m_List.build(m_Scene);
+    m_ListBetweenFrames = false;
     return touchAreasIn(m_List);
 }
 
@@ -248,6 +253,7 @@ std::vector<PointerInput::TouchArea> PointerInput::touchAreasIn(const DrawList& 
 
 GameObject* PointerInput::pressTarget(Vec2 i_Pixel, bool* o_OverUi) {
     m_List.build(m_Scene);
+    m_ListBetweenFrames = false;
     PointerInput::PaintOrder order;
     GameObject* hit = hitIn(m_List, i_Pixel, o_OverUi, &order.layer, &order.item);
     if (minimumTouchSize <= 0) return hit;

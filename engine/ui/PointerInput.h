@@ -113,6 +113,10 @@ public:
     // this frame's list of an earlier event, while no part of the scene was made, switched or
     // destroyed since; presses and releases always look at the scene as it is. Not owned.
     void shareDrawnList(const DrawList* i_Drawn) { m_Drawn = i_Drawn; }
+    // For a caller that, between two frames, changes nothing of the scene and only asks (a bot
+    // that looks before it acts): ray casts between the same two frames then share one list.
+    // Off by default: a caller that moves or switches objects between frames sees them at once.
+    void reuseBetweenFrames(bool i_Reuse) { m_ReuseBetweenFrames = i_Reuse; }
 
     float dragThreshold = 10.f;
 
@@ -175,6 +179,8 @@ private:
     };
     std::vector<TouchArea> touchAreasIn(const DrawList& i_List, std::vector<PaintOrder>* o_Orders = nullptr) const;
     DrawList m_List;
+    bool m_ReuseBetweenFrames = false;
+    bool m_ListBetweenFrames = false;  // m_List was built while no frame ran
     const DrawList* m_Drawn = nullptr;
     std::shared_ptr<PointerInput*> m_Alive;
 };

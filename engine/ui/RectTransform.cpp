@@ -42,7 +42,10 @@ Vec2 RectTransform::anchorReference(const Rect& i_Parent) const {
 
 Rect RectTransform::rect() const {
     if (auto* canvas = getComponent<Canvas>()) return canvas->rect();
-    const Rect p = parentRect();
+    return rectIn(parentRect());
+}
+
+Rect RectTransform::rectIn(const Rect& p) const {
     const Vec2 size{p.w * (m_AnchorMax.x - m_AnchorMin.x) + m_SizeDelta.x, p.h * (m_AnchorMax.y - m_AnchorMin.y) + m_SizeDelta.y};
     return {-m_Pivot.x * size.x, -m_Pivot.y * size.y, size.x, size.y};
 }
@@ -55,6 +58,14 @@ void RectTransform::syncFromTransform() const {
     }
 }
 
+void RectTransform::syncFromTransform(const Rect& i_Parent) const {
+    const Vec2 local = transform().localPosition().xy();
+    if (m_HasWritten && !(local == m_Written)) {
+        m_AnchoredPosition = local - anchorReference(i_Parent);
+        m_Written = local;
+    }
+}
+
 Vec2 RectTransform::anchoredPosition() const {
     syncFromTransform();
     return m_AnchoredPosition;
@@ -62,8 +73,12 @@ Vec2 RectTransform::anchoredPosition() const {
 
 void RectTransform::applyLayout() {
     if (getComponent<Canvas>()) return;
-    syncFromTransform();
-    const Vec2 p = anchorReference(parentRect()) + m_AnchoredPosition;
+    applyLayoutIn(parentRect());
+}
+
+void RectTransform::applyLayoutIn(const Rect& i_Parent) {
+    syncFromTransform(i_Parent);
+    const Vec2 p = anchorReference(i_Parent) + m_AnchoredPosition;
     const Vec3 old = transform().localPosition();
     transform().setLocalPosition({p.x, p.y, old.z});
     m_Written = p;

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     RectTransform() = default;
     // A fixed-size element at a point anchor (anchorMin = anchorMax = i_Anchor).
@@ -48,11 +48,17 @@ public:
 
     // Writes the pivot position into the transform.
     void applyLayout();
+    // rect() and applyLayout() for a caller that knows parentRect() already (a walk down the
+    // tree passes each element's rectangle to its children); the same results. Not for an
+    // element on a Canvas' own object.
+    Rect rectIn(const Rect& i_Parent) const;
+    void applyLayoutIn(const Rect& i_Parent);
 
     void awake() override { applyLayout(); }
 
 private:
     void syncFromTransform() const;
+    void syncFromTransform(const Rect& i_Parent) const;
     Vec2 anchorReference(const Rect& i_Parent) const;
 
     Vec2 m_AnchorMin{0.5f, 0.5f};

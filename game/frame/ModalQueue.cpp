@@ -45,7 +45,7 @@ double ModalQueue::wakeUpIn() const {
     return engine::wakeUpAfter(m_Quiet, k_SettleSeconds);
 }
 
-void ModalQueue::update() {
+void ModalQueue::lateUpdate() {
     if (m_Current.isOpen) {
         if (m_Current.isOpen()) return;
         m_Current = {};

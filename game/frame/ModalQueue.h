@@ -2,6 +2,8 @@
 // One pop-up at a time. Prompts that open by themselves (the rate-us prompt, the sign-in
 // calendar) wait here until the board is at rest, no other screen or advert is up, and that has
 // held for a short settle time; then the first request opens, and the next waits for it to close.
+// The queue looks at the end of the frame, after every update, routine and tween of the frame: a
+// screen the level flow opens in a frame comes first, and the queue waits for it.
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,7 +31,7 @@ public:
     std::function<bool()> m_IsBoardBusy;
 
 protected:
-    void update() override;
+    void lateUpdate() override;
     double wakeUpIn() const override;
 
 private:

@@ -304,6 +304,35 @@ TEST_F(PointerFixture, BlockerStopsClicksBelowUnlessItsGroupLetsThemThrough) {
     EXPECT_EQ(b.clicks, 1);
 }
 
+// A ray cast lays the tree out on its way down: a child stretched over a panel that grew since
+// the last frame is hit where the panel now is. Casts between frames may share one list when the
+// caller asks; a frame, or a switch between frames, still shows at once.
+TEST_F(PointerFixture, RayCastsLayOutChildrenInTheirParentsRectAndShareAListOnlyBetweenFrames) {
+    auto* panel = element("panel", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.5f}, {0, 0}, {100, 100});
+    GameObject* fill = scene.createObject("fill", &panel->gameObject());
+    fill->addComponent<Sprite>()->raycastTarget = true;
+    fill->addComponent<RectTransform>()->stretch({10, 0}, {10, 0});
+    EXPECT_EQ(input.raycast(px({50, 0})), fill);
+    panel->setPivot({1.f, 0.5f});  // the panel now lies left of the centre; the fill's position is stale
+    EXPECT_EQ(input.raycast(px({50, 0})), nullptr);
+    EXPECT_EQ(input.raycast(px({-50, 0})), fill);
+
+    for (bool reuse : {false, true}) {
+        SCOPED_TRACE(reuse ? "reusing between frames" : "building every cast");
+        input.reuseBetweenFrames(reuse);
+        panel->setPivot({0.f, 0.5f});
+        scene.frame(1.0 / 60);
+        EXPECT_EQ(input.raycast(px({50, 0})), fill);
+        panel->setPivot({1.f, 0.5f});
+        EXPECT_EQ(input.raycast(px({50, 0})) == fill, reuse) << "a move between frames is seen unless the list is shared";
+        scene.frame(1.0 / 60);
+        EXPECT_EQ(input.raycast(px({-50, 0})), fill) << "a frame ran";
+        fill->setActive(false);
+        EXPECT_EQ(input.raycast(px({-50, 0})), nullptr) << "a switch is seen at once";
+        fill->setActive(true);
+    }
+}
+
 // A finger's room: small controls are pressed through 44 pixels around them, cut halfway where two
 // would meet, and their margin lies over a screen-wide tap surface below them but never over a
 // control's own picture nor through a panel's backing.

@@ -103,9 +103,13 @@ TEST_F(SimulateTest, GamesInOneProcessGiveTheLinesOfFreshProcesses) {
 
 // While the game only waits, time goes on in long frames to the next moment anything happens;
 // the player looks at the game at those moments only. The games are the same as with every
-// frame of 1/60 s played: the same taps, merges, screens, videos and game time.
+// frame of 1/60 s played: the same taps, merges, screens, videos and game time. The player over
+// days meets the cash service's offers and the sign-in calendar, whose opening once raced the
+// level's reward screen at the same moment.
 TEST_F(SimulateTest, GamesPlayTheSameWithEveryFramePlayedAsWithLongIdleFrames) {
-    const std::string runs[] = {"--simulate 3 --policy random --seed 9", "--simulate 2 --policy greedy --seed 7 --buy-boosters --failed-videos 0.4"};
+    const std::string config = std::string(MERGE_SOURCE_ROOT) + "/tools/simulation/service-config.json";
+    const std::string runs[] = {"--simulate 3 --policy random --seed 9", "--simulate 2 --policy greedy --seed 7 --buy-boosters --failed-videos 0.4",
+                                "--players 1 --days 2 --sessions-per-day 2 --seed 7 --service-config " + config};
     for (const std::string& flags : runs) {
         SCOPED_TRACE(flags);
         ASSERT_EQ(run(flags + " --in-process --idle-step 1/60 --out " + (dir / "fine").string()), 0) << readFile(dir / "err.txt");
@@ -113,6 +117,9 @@ TEST_F(SimulateTest, GamesPlayTheSameWithEveryFramePlayedAsWithLongIdleFrames) {
         const std::string fine = readFile(dir / "fine" / "games.jsonl");
         EXPECT_FALSE(fine.empty());
         EXPECT_EQ(fine, readFile(dir / "coarse" / "games.jsonl"));
+        if (flags.starts_with("--players")) {
+            EXPECT_EQ(readFile(dir / "fine" / "players.jsonl"), readFile(dir / "coarse" / "players.jsonl"));
+        }
     }
 }
 
