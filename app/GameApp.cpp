@@ -131,6 +131,7 @@ void GameApp::installCashOut() {
 
 void GameApp::newScene() {
     m_Named.clear();
+    m_NamedOrder.clear();
     m_NamedScene = nullptr;
     m_Input.reset();
     m_Display.reset();
@@ -266,14 +267,26 @@ engine::Vec2 GameApp::cellScreenPosition(int i_X, int i_Y) const {
     return camera->worldToScreen({world.x, world.y, 0});
 }
 
-const std::vector<engine::GameObject*>& GameApp::objectsNamed(const std::string& i_Name) const {
-    // Made again whenever an object is made, destroyed, switched or moved to another parent; a
-    // bot asks for the same few names many times between two such changes.
+void GameApp::refreshNames() const {
+    // Made again whenever an object is made, destroyed, switched or moved to another parent, or
+    // renamed; a bot asks for the same few names many times between two such changes.
     const uint64_t version = m_Scene->structureVersion();
+    if (m_NamedScene == m_Scene.get() && m_NamedVersion != version && m_NamedTree == m_Scene->treeVersion()) {
+        // Only switches since: the same objects in the same order. The index holds while no
+        // object was renamed, which one pass of comparisons tells.
+        bool same = true;
+        for (const auto& [object, name] : m_NamedOrder)
+            if (object->name != *name) {
+                same = false;
+                break;
+            }
+        if (same) m_NamedVersion = version;
+    }
     if (m_NamedScene != m_Scene.get() || m_NamedVersion != version) {
         // The lists are emptied, not dropped: names come back, and so do their lists' sizes.
         if (m_NamedScene != m_Scene.get() || m_Named.size() > k_MaxKeptNames) m_Named.clear();
         for (auto& [name, objects] : m_Named) objects.clear();
+        m_NamedOrder.clear();
         // Depth first, in tree order.
         std::vector<engine::GameObject*>& stack = m_NamedStack;
         stack.clear();
@@ -283,13 +296,26 @@ const std::vector<engine::GameObject*>& GameApp::objectsNamed(const std::string&
             engine::GameObject* g = stack.back();
             stack.pop_back();
             if (g->isDestroyed()) continue;
-            m_Named[g->name].push_back(g);
+            auto entry = m_Named.try_emplace(g->name).first;
+            entry->second.push_back(g);
+            m_NamedOrder.emplace_back(g, &entry->first);
             const auto& children = g->transform().children();
             for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
         }
         m_NamedScene = m_Scene.get();
         m_NamedVersion = version;
+        m_NamedTree = m_Scene->treeVersion();
+        ++m_NamedBuilds;
     }
+}
+
+uint64_t GameApp::namesGeneration() const {
+    refreshNames();
+    return m_NamedBuilds;
+}
+
+const std::vector<engine::GameObject*>& GameApp::objectsNamed(const std::string& i_Name) const {
+    refreshNames();
     static const std::vector<engine::GameObject*> k_None;
     auto it = m_Named.find(i_Name);
     return it == m_Named.end() ? k_None : it->second;

@@ -93,6 +93,10 @@ public:
     // Every live object of that name, shown or not, in tree order (as the tree was when last
     // made or switched).
     const std::vector<engine::GameObject*>& objectsNamed(const std::string& i_Name) const;
+    // Changes whenever the lists objectsNamed() answers from are made again: while it and the
+    // scene's structure version stay, so do the answers of objectsNamed() and of shownObject()
+    // for a name that at most one object has.
+    uint64_t namesGeneration() const;
     // What a press at the named object's centre would reach instead of it (a fade, the input
     // blocker, a panel above it), as "Parent/Object"; nullopt when the object or something
     // inside it takes the press.
@@ -138,6 +142,11 @@ private:
     std::shared_ptr<MainLevelLoad> m_PendingLevel;
     mutable std::unordered_map<std::string, std::vector<engine::GameObject*>> m_Named;
     mutable std::vector<engine::GameObject*> m_NamedStack;
+    // Every object indexed, in tree order, with its name as indexed.
+    mutable std::vector<std::pair<engine::GameObject*, const std::string*>> m_NamedOrder;
+    mutable uint64_t m_NamedTree = 0;
+    mutable uint64_t m_NamedBuilds = 0;
+    void refreshNames() const;
     // Names of objects long gone are forgotten once there are this many.
     static constexpr size_t k_MaxKeptNames = 8192;
     mutable const engine::Scene* m_NamedScene = nullptr;

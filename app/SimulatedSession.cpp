@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <unordered_map>
 
 #include "app/GameApp.h"
 #include "app/SimulatedSearch.h"
@@ -418,6 +419,28 @@ private:
         m_PressedAt = m_Time;
     }
 
+    // Whether a control of the table is shown (pressablePosition has a place for it). The
+    // answers hold while the scene's structure and the name lists stay; a name that several
+    // objects share is asked every time.
+    bool isShown(const char* i_Name) {
+        refreshMemo();
+        if (auto it = m_ShownMemo.find(i_Name); it != m_ShownMemo.end()) return it->second;
+        const std::string name(i_Name);
+        const bool answer = m_App->pressablePosition(name).has_value();
+        if (m_App->objectsNamed(name).size() <= 1) m_ShownMemo.emplace(i_Name, answer);
+        return answer;
+    }
+    void refreshMemo() const {
+        const uint64_t names = m_App->namesGeneration();
+        const uint64_t version = m_App->scene().structureVersion();
+        if (version == m_MemoVersion && names == m_MemoNames) return;
+        m_MemoVersion = version;
+        m_MemoNames = names;
+        m_ShownMemo.clear();
+        m_VideoMemo.reset();
+        m_MachineMemo.reset();
+    }
+
     // Shown, and a press at its centre reaches it (no fade, blocker or panel over it).
     bool shownAndFree(const std::string& i_Name) { return m_App->pressablePosition(i_Name) && !m_App->pressCover(i_Name); }
 
@@ -443,6 +466,11 @@ private:
     }
 
     bool videoShowing() const {
+        refreshMemo();
+        if (!m_VideoMemo) m_VideoMemo = videoShowingNow();
+        return *m_VideoMemo;
+    }
+    bool videoShowingNow() const {
         for (const char* name : {"AdOverlay", "AdsInterstitialPreview"}) {
             const auto& named = m_App->objectsNamed(name);
             engine::GameObject* overlay = named.empty() ? nullptr : named.front();
@@ -491,7 +519,7 @@ private:
         }
         if (answerScreens()) return;
         for (const char* hud : {"PPFlyGift.DownToGift", "PPProgressionButton.downClaim"})
-            if (press(hud)) {
+            if (isShown(hud) && press(hud)) {
                 add(std::string(hud) == "PPFlyGift.DownToGift" ? "giftsCaught" : "winSteps", 1);
                 return;
             }
@@ -541,7 +569,7 @@ private:
             const auto& forget = m_Settings.forgetScreens;
             if (std::find(forget.begin(), forget.end(), screen) != forget.end()) continue;
             if (screen == "ScreenGochaMachine") {
-                if (m_App->pressablePosition("ScreenGochaMachine.CloseGochaMachine")) {
+                if (isShown("ScreenGochaMachine.CloseGochaMachine")) {
                     if (playClaw()) return true;
                 } else {
                     m_ClawPlays = m_ClawVideoPlays = m_ClawOfferVideos = 0;
@@ -550,7 +578,7 @@ private:
             }
             bool shown = false;
             for (size_t i = 0; i < rule.choices.size(); ++i) {
-                if (!m_App->pressablePosition(rule.choices[i])) continue;
+                if (!isShown(rule.choices[i])) continue;
                 shown = true;
                 if (rule.video[i] && m_GaveUp.count(screen)) continue;
                 // One second chance a visit to the claw machine.
@@ -569,7 +597,9 @@ private:
 
     // The claw machine: plays its tickets (catches decided by the rig), one video play a visit, then closes.
     bool playClaw() {
-        auto* machine = m_App->scene().findObjectOfType<VN::Game::Meta::Gocha::ScreenGochaMachine>(true);
+        refreshMemo();
+        if (!m_MachineMemo) m_MachineMemo = m_App->scene().findObjectOfType<VN::Game::Meta::Gocha::ScreenGochaMachine>(true);
+        auto* machine = *m_MachineMemo;
         if (!machine) return false;
         if (machine->IsPlaying()) {
             if (!m_ClawCaught) {
@@ -778,6 +808,11 @@ private:
     bool m_ClawCaught = false, m_ClawRoundOver = false;
     std::map<std::string, double> m_Pressed;  // name, game time of its last press
     std::map<std::string, int> m_PressCount;
+    // Answers that hold while the scene's structure and name lists stay (see refreshMemo).
+    mutable uint64_t m_MemoVersion = 0, m_MemoNames = ~uint64_t{0};
+    mutable std::unordered_map<const char*, bool> m_ShownMemo;
+    mutable std::optional<bool> m_VideoMemo;
+    mutable std::optional<VN::Game::Meta::Gocha::ScreenGochaMachine*> m_MachineMemo;
 };
 
 }  // namespace

@@ -88,6 +88,7 @@ void GameObject::detachFromParent() {
     auto& list = m_Parent ? m_Parent->m_Transform.m_Children : m_Scene.m_Roots;
     auto it = std::find(list.begin(), list.end(), this);
     if (it != list.end()) list.erase(it);
+    ++m_Scene.m_TreeVersion;
     m_Parent = nullptr;
     ++GameObject::s_HierarchyVersion;
     m_Transform.moved();
@@ -107,6 +108,7 @@ void GameObject::setParent(GameObject* i_Parent, bool i_WorldPositionStays) {
     m_Parent = i_Parent;
     ++s_HierarchyVersion;
     (i_Parent ? i_Parent->m_Transform.m_Children : m_Scene.m_Roots).push_back(this);
+    ++m_Scene.m_TreeVersion;
     m_Transform.moved();
     if (i_WorldPositionStays) {
         m_Transform.setPosition(worldPos);
@@ -186,6 +188,7 @@ GameObject* Scene::createObject(const std::string& i_Name, GameObject* i_Parent)
     GameObject* g = owned.get();
     g->m_ObjectIndex = m_Objects.size();
     ++m_StructureVersion;
+    ++m_TreeVersion;
     m_Objects.push_back(std::move(owned));
     if (i_Parent && !i_Parent->isDestroyed()) {
         g->m_Parent = i_Parent;

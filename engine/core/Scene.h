@@ -137,12 +137,16 @@ public:
     // Changes whenever an object or component is made, switched, moved to another parent,
     // destroyed or deleted: a list of the scene's parts made at the same version still holds.
     uint64_t structureVersion() const { return m_StructureVersion; }
+    // Changes whenever an object is made, destroyed, moved to another parent or among its
+    // siblings: what the tree holds, in what order. Switching objects leaves it as it is.
+    uint64_t treeVersion() const { return m_TreeVersion; }
     // Whether a frame is running (a frame that threw counts as running until the next one ends).
     bool inFrame() const { return m_FramesBegun != m_FramesEnded; }
 
 private:
     friend class GameObject;
     friend class Component;
+    friend class Transform;
     struct Task {
         uint64_t id;
         Routine::Handle handle;
@@ -203,6 +207,7 @@ private:
     Task* m_RunningTask = nullptr;
     bool m_Loading = false;
     uint64_t m_StructureVersion = 1;
+    uint64_t m_TreeVersion = 1;
     uint64_t m_FramesBegun = 0;
     uint64_t m_FramesEnded = 0;
     Scene* m_PreviousCurrent = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 namespace engine {
 
@@ -44,6 +45,7 @@ void Transform::setSiblingIndex(int i_Index) {
     list.erase(it);
     i_Index = std::clamp(i_Index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + i_Index, &m_Owner);
+    ++m_Owner.scene().m_TreeVersion;
 }
 
 void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }
