@@ -8,7 +8,7 @@
 
 namespace engine {
 
-class ClipRegion : public Component {
+class ClipRegion final : public Component {
 public:
     ClipRegion() = default;
     explicit ClipRegion(Rect i_LocalRect) : localRect(i_LocalRect) {}

@@ -34,13 +34,23 @@ void DrawList::build(Scene& i_Scene) {
 void DrawList::visit(GameObject& i_Object, const Context& i_Parent) {
     if (!i_Object.activeSelf() || i_Object.isDestroyed()) return;
     Context ctx = i_Parent;
-    // The first live Canvas and RectTransform, as getComponent finds them, in one pass.
+    // The first live Canvas and RectTransform, as getComponent finds them, and which of the
+    // passes below have anything to do, in one pass.
     Canvas* own = nullptr;
     RectTransform* rt = nullptr;
+    bool clips = false, groups = false, drawables = false;
     for (auto& c : i_Object.components()) {
-        if (c->isDestroyed()) continue;
-        if (!own) own = componentCast<Canvas>(c.get());
-        if (!rt) rt = componentCast<RectTransform>(c.get());
+        Component* k = c.get();
+        if (componentCast<ClipRegion>(k)) {
+            clips = true;
+        } else if (componentCast<Group>(k)) {
+            groups = true;
+        } else if (componentCast<Renderable>(k)) {
+            drawables = true;
+        }
+        if (k->isDestroyed()) continue;
+        if (!own) own = componentCast<Canvas>(k);
+        if (!rt) rt = componentCast<RectTransform>(k);
     }
     Canvas* canvas = ctx.layer ? nullptr : own;
     if (canvas && canvas->isActiveAndEnabled()) {
@@ -57,27 +67,33 @@ void DrawList::visit(GameObject& i_Object, const Context& i_Parent) {
     ctx.rect = own ? own->rect() : rt ? rt->rectIn(i_Parent.rect) : Rect{};
     const bool seen = ctx.layer || m_Camera;
     const Affine2 toPixel = ctx.layer ? ctx.layer->canvasToPixel * ctx.matrix : m_WorldToPixel * ctx.matrix;
-    for (auto& c : i_Object.components()) {
-        auto* region = componentCast<ClipRegion>(c.get());
-        if (!seen || !region || !region->isActiveAndEnabled()) continue;
-        Rect bounds = region->pixelBounds(toPixel);
-        if (ctx.clip >= 0) bounds = intersectRects(bounds, m_Clips[size_t(ctx.clip)]);
-        ctx.clip = int(m_Clips.size());
-        m_Clips.push_back(bounds);
-    }
-    for (auto& c : i_Object.components()) {
-        if (auto* group = componentCast<Group>(c.get()); group && group->isActiveAndEnabled()) {
-            ctx.alpha *= group->alpha();
-            ctx.blocksRaycasts = ctx.blocksRaycasts && group->blocksRaycasts;
+    if (clips) {
+        for (auto& c : i_Object.components()) {
+            auto* region = componentCast<ClipRegion>(c.get());
+            if (!seen || !region || !region->isActiveAndEnabled()) continue;
+            Rect bounds = region->pixelBounds(toPixel);
+            if (ctx.clip >= 0) bounds = intersectRects(bounds, m_Clips[size_t(ctx.clip)]);
+            ctx.clip = int(m_Clips.size());
+            m_Clips.push_back(bounds);
         }
     }
-    for (auto& c : i_Object.components()) {
-        auto* r = componentCast<Renderable>(c.get());
-        if (!r || !r->isActiveAndEnabled()) continue;
-        if (ctx.layer) {
-            ctx.layer->items.push_back({r, toPixel, ctx.alpha, ctx.blocksRaycasts, ctx.clip});
-        } else if (m_Camera) {
-            m_World.push_back({r, toPixel, ctx.alpha, ctx.blocksRaycasts, ctx.clip});
+    if (groups) {
+        for (auto& c : i_Object.components()) {
+            if (auto* group = componentCast<Group>(c.get()); group && group->isActiveAndEnabled()) {
+                ctx.alpha *= group->alpha();
+                ctx.blocksRaycasts = ctx.blocksRaycasts && group->blocksRaycasts;
+            }
+        }
+    }
+    if (drawables) {
+        for (auto& c : i_Object.components()) {
+            auto* r = componentCast<Renderable>(c.get());
+            if (!r || !r->isActiveAndEnabled()) continue;
+            if (ctx.layer) {
+                ctx.layer->items.push_back({r, toPixel, ctx.alpha, ctx.blocksRaycasts, ctx.clip});
+            } else if (m_Camera) {
+                m_World.push_back({r, toPixel, ctx.alpha, ctx.blocksRaycasts, ctx.clip});
+            }
         }
     }
     for (GameObject* child : i_Object.transform().children()) visit(*child, ctx);

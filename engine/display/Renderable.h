@@ -107,7 +107,7 @@ protected:
 
 // Fades, locks or lets clicks through a whole subtree, like a canvas group. Effects multiply down
 // the hierarchy and include the object the Group sits on.
-class Group : public Component {
+class Group final : public Component {
 public:
     Group() = default;
     explicit Group(float i_Alpha) : m_Alpha(clamp01(i_Alpha)) {}
