@@ -447,8 +447,9 @@ private:
     // A control once pressed is pressed again only a while later (a screen still animating in
     // ignores a press), and at most so many times a session.
     bool press(const std::string& i_Name) {
-        if (!shownAndFree(i_Name)) return false;
+        // The cheap refusal first: it asks nothing of the scene.
         if (auto it = m_Pressed.find(i_Name); it != m_Pressed.end() && !reached(it->second + k_RepressSeconds)) return false;
+        if (!shownAndFree(i_Name)) return false;
         if (++m_PressCount[i_Name] > k_MaxPressesOfOne) return false;
         m_Pressed[i_Name] = m_Time;
         click(*m_App->pressablePosition(i_Name));
