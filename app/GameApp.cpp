@@ -187,6 +187,7 @@ GameApp::~GameApp() {
     engine::WebRequests::instance().cancelAll();
     if (m_Scene) VarnokSDKSlim::Tamro::RemoveCashOutClient(*m_Scene);
     m_Scene.reset();
+    engine::GameAnalytics::flush();
     // The kit outlives the game; nothing of this game may stay registered with it.
     engine::sdk::BasaltSDK::instance().reset();
     m_Input.reset();
@@ -204,8 +205,9 @@ void GameApp::frame(double i_Seconds) {
     engine::WebRequests::instance().poll();
     m_Scene->frame(i_Seconds);
     if (m_PendingLevel && m_PendingLevel->allowSceneActivation) switchToMainLevel();
-    // The frame's values in one commit.
+    // The frame's values in one commit, its analytics events in one write.
     m_Store->flush();
+    engine::GameAnalytics::flush();
     retryUnsavedSettings(i_Seconds);
     // Without a device the sounds still run their course, so finished ones are let go.
     if (m_OwnedAudio) {
@@ -254,6 +256,7 @@ void GameApp::closeForExit() {
     engine::WebRequests::instance().cancelAll();
     VarnokSDKSlim::PlayerPrefs::Bind(nullptr);
     m_Store.reset();
+    engine::GameAnalytics::flush();
 }
 
 engine::Vec2 GameApp::cellScreenPosition(int i_X, int i_Y) const {

@@ -113,6 +113,19 @@ void BM_LogicFrameDuringResolution(benchmark::State& state) {
 }
 BENCHMARK(BM_LogicFrameDuringResolution)->Unit(benchmark::kMicrosecond);
 
+// What a merge costs the frame in objects: one new tile built under the board, then destroyed
+// and flushed at the end of a frame.
+void BM_CellBuiltAndDestroyed(benchmark::State& state) {
+    Game g;
+    engine::GameObject* parent = g.field().m_CellsParent.get();
+    for (auto _ : state) {
+        VN::Game::Objects::Cell* cell = g.field().m_TemplatesData.Cell(parent);
+        engine::destroy(&cell->gameObject());
+        g.game->scene().flushDestroyed();
+    }
+}
+BENCHMARK(BM_CellBuiltAndDestroyed)->Unit(benchmark::kMicrosecond);
+
 // Whole games as the simulator plays them (a fresh launch of the game, welcome to fail screen,
 // idle time skipped to the next moment anything happens), one after another on one core:
 // games a second of wall time.

@@ -47,7 +47,8 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<A>(i_Args)...);
         T* raw = owned.get();
-        attach(std::move(owned), typeid(T));
+        static std::vector<int8_t>* const s_TypeAnswers = typeAnswersOf(typeid(T));
+        attach(std::move(owned), typeid(T), s_TypeAnswers);
         return raw;
     }
     template <class T>
@@ -74,7 +75,8 @@ public:
 private:
     friend class Scene;
     friend class Component;
-    void attach(std::unique_ptr<Component> i_Component, const std::type_info& i_Type);
+    void attach(std::unique_ptr<Component> i_Component, const std::type_info& i_Type, std::vector<int8_t>* i_TypeAnswers = nullptr);
+    static std::vector<int8_t>* typeAnswersOf(const std::type_info& i_Type);
     void detachFromParent();
 
     Scene& m_Scene;

@@ -15,15 +15,47 @@ Scene* s_Current = nullptr;
 
 // ---------------------------------------------------------------------------------- GameObject
 
-namespace {
-// Per class a component was made as: the answers to "is it a T" by query id.
-std::vector<int8_t>& typeAnswers(const std::type_info& i_Type) {
+// Per class a component was made as: the answers to "is it a T" by query id. addComponent keeps
+// its class's record in a static of its own, so the table is searched once per class.
+std::vector<int8_t>* GameObject::typeAnswersOf(const std::type_info& i_Type) {
     // Kept for the whole run: components may still ask while the last scene goes at exit.
     static auto* s_Answers = new std::unordered_map<std::type_index, std::unique_ptr<std::vector<int8_t>>>();
     auto& slot = (*s_Answers)[std::type_index(i_Type)];
     if (!slot) slot = std::make_unique<std::vector<int8_t>>();
-    return *slot;
+    return slot.get();
 }
+
+namespace {
+// A copy of a short list kept on the stack: the lists a hierarchy walk copies (an object's
+// components, its children) hold a handful of entries, and the walk runs for every object made
+// or switched, so it must not allocate for each.
+template <class T, size_t N = 16>
+class ScratchCopy {
+public:
+    template <class Range, class Get>
+    ScratchCopy(const Range& i_Range, Get i_Get) {
+        m_Size = i_Range.size();
+        if (m_Size > N) {
+            m_Heap.reserve(m_Size);
+            for (auto& e : i_Range) m_Heap.push_back(i_Get(e));
+            m_Data = m_Heap.data();
+        } else {
+            size_t i = 0;
+            for (auto& e : i_Range) m_Inline[i++] = i_Get(e);
+            m_Data = m_Inline;
+        }
+    }
+    ScratchCopy(const ScratchCopy&) = delete;
+    ScratchCopy& operator=(const ScratchCopy&) = delete;
+    T* begin() const { return m_Data; }
+    T* end() const { return m_Data + m_Size; }
+
+private:
+    T m_Inline[N];
+    std::vector<T> m_Heap;
+    T* m_Data = nullptr;
+    size_t m_Size = 0;
+};
 }  // namespace
 
 size_t ComponentTypeQueries::next() {
@@ -88,11 +120,11 @@ void GameObject::setParent(GameObject* i_Parent, bool i_WorldPositionStays) {
     if (!m_Destroyed) m_Scene.refreshActivity(this);
 }
 
-void GameObject::attach(std::unique_ptr<Component> i_Component, const std::type_info& i_Type) {
+void GameObject::attach(std::unique_ptr<Component> i_Component, const std::type_info& i_Type, std::vector<int8_t>* i_TypeAnswers) {
     Component* c = i_Component.get();
     c->m_GameObject = this;
     c->m_ExactType = &i_Type;
-    c->m_TypeAnswers = &typeAnswers(i_Type);
+    c->m_TypeAnswers = i_TypeAnswers ? i_TypeAnswers : typeAnswersOf(i_Type);
     m_Components.push_back(std::move(i_Component));
     m_Scene.onAttached(c);
 }
@@ -210,9 +242,7 @@ void Scene::refreshActivity(GameObject* i_Object) {
     ++m_StructureVersion;
     const bool active = i_Object->activeInHierarchy();
     // Work on a copy: a handler may add components or children.
-    std::vector<Component*> comps;
-    comps.reserve(i_Object->m_Components.size());
-    for (auto& c : i_Object->m_Components) comps.push_back(c.get());
+    const ScratchCopy<Component*> comps(i_Object->m_Components, [](const std::unique_ptr<Component>& c) { return c.get(); });
     for (Component* c : comps) {
         if (c->isDestroyed()) continue;
         if (m_Loading && !c->m_Awoken) continue;
@@ -228,7 +258,7 @@ void Scene::refreshActivity(GameObject* i_Object) {
         }
     }
     for (Component* c : comps) syncLists(c);
-    auto children = i_Object->m_Transform.m_Children;
+    const ScratchCopy<GameObject*> children(i_Object->m_Transform.m_Children, [](GameObject* c) { return c; });
     for (GameObject* child : children)
         if (!child->isDestroyed() && child->m_ActiveSelf) refreshActivity(child);
 }
@@ -300,8 +330,9 @@ void Scene::flushDestroyed() {
         }
         auto objects = std::move(m_DestroyQueue);
         m_DestroyQueue.clear();
+        std::vector<GameObject*> subtree;
         for (GameObject* root : objects) {
-            std::vector<GameObject*> subtree;
+            subtree.clear();
             collectSubtree(root, subtree);
             for (GameObject* g : subtree)
                 for (auto& c : g->m_Components) finish(c.get());

@@ -21,6 +21,10 @@ struct ServiceState {
     std::deque<GameAnalytics::Record> recorded;
 
     std::optional<DataFolder> folder;
+    // The event file's path, worked out once a folder is set (empty when the name is refused).
+    std::optional<std::string> path;
+    // Lines not yet in the file: written together by flush(), once a frame.
+    std::vector<std::string> pending;
     std::ofstream out;
     // Bytes in the file now, so it can be turned over before it passes the cap.
     std::uintmax_t fileBytes = 0;
@@ -81,10 +85,16 @@ void turnOverIfFull(ServiceState& io_State, const std::string& i_Path, size_t i_
     io_State.fileBytes = 0;
 }
 
-void writeLine(ServiceState& io_State, const GameAnalytics::Record& i_Record) {
+void keepLine(ServiceState& io_State, const GameAnalytics::Record& i_Record) {
     if (!io_State.folder || io_State.fileFailed) return;
-    const std::optional<std::string> path = io_State.folder->path(GameAnalytics::k_FileName);
-    const std::string line = i_Record.dump(-1, ' ', false, GameAnalytics::Record::error_handler_t::replace) + '\n';
+    io_State.pending.push_back(i_Record.dump(-1, ' ', false, GameAnalytics::Record::error_handler_t::replace) + '\n');
+}
+
+// One line into the file (buffered; the caller flushes). False once the file failed.
+bool writeLine(ServiceState& io_State, const std::string& i_Line) {
+    if (!io_State.folder || io_State.fileFailed) return false;
+    const std::optional<std::string>& path = io_State.path;
+    const std::string& line = i_Line;
     if (path && !io_State.out.is_open()) {
         std::error_code ec;
         const auto size = std::filesystem::file_size(*path, ec);
@@ -99,12 +109,26 @@ void writeLine(ServiceState& io_State, const GameAnalytics::Record& i_Record) {
             Log::error("GameAnalytics: cannot open " + io_State.folder->root() + "/" + GameAnalytics::k_FileName +
                        (ec ? ": " + ec.message() : std::string()) + "; events are kept in memory only");
             io_State.fileFailed = true;
-            return;
+            return false;
         }
     }
     io_State.out << line;
-    io_State.out.flush();
     io_State.fileBytes += line.size();
+    return true;
+}
+
+void writePending(ServiceState& io_State) {
+    if (io_State.pending.empty()) return;
+    auto lines = std::move(io_State.pending);
+    io_State.pending.clear();
+    bool wrote = false;
+    for (const std::string& line : lines) {
+        // Turning over closes the file, which writes what went before.
+        if (!writeLine(io_State, line)) break;
+        wrote = true;
+    }
+    if (!wrote || !io_State.out.is_open()) return;
+    io_State.out.flush();
     if (!io_State.out) {
         Log::error("GameAnalytics: cannot write " + io_State.folder->root() + "/" + GameAnalytics::k_FileName +
                    "; events are kept in memory only");
@@ -126,15 +150,21 @@ const char* toString(eProgressionStatus i_Status) {
 
 void GameAnalytics::setDataFolder(const DataFolder& i_Folder) {
     ServiceState& s = state();
+    writePending(s);
     closeFile(s);
     s.folder = i_Folder;
+    s.path = s.folder->path(k_FileName);
 }
 
 void GameAnalytics::clearDataFolder() {
     ServiceState& s = state();
+    writePending(s);
     closeFile(s);
     s.folder.reset();
+    s.path.reset();
 }
+
+void GameAnalytics::flush() { writePending(state()); }
 
 void GameAnalytics::initialize(std::vector<std::string> i_Dimensions01, std::vector<std::string> i_Dimensions02,
                                std::vector<std::string> i_Dimensions03) {
@@ -222,6 +252,7 @@ void GameAnalytics::clearRecorded() { state().recorded.clear(); }
 
 void GameAnalytics::reset() {
     ServiceState& s = state();
+    writePending(s);
     closeFile(s);
     s = ServiceState{};
 }
@@ -231,7 +262,7 @@ void GameAnalytics::emit(Record i_Record) {
     for (int slot = 0; slot < k_DimensionSlots; ++slot)
         if (!s.dimensions[static_cast<size_t>(slot)].empty())
             i_Record["custom0" + std::to_string(slot + 1)] = s.dimensions[static_cast<size_t>(slot)];
-    writeLine(s, i_Record);
+    keepLine(s, i_Record);
     s.recorded.push_back(i_Record);
     while (s.recorded.size() > k_MemoryLimit) s.recorded.pop_front();
     // Raised with the local copy: a listener may clear the memory.

@@ -4,9 +4,10 @@
 // an optional number) and progression events (start, complete or fail of one to three names,
 // with an optional score).
 //
-// Every accepted event is appended as one JSON line to "analytics.jsonl" in the data folder
-// (opened on the first event, flushed per line), kept in memory (the last k_MemoryLimit) and
-// raised on onEvent. Events before the start, malformed names and dimension values outside
+// Every accepted event becomes one JSON line of "analytics.jsonl" in the data folder (opened on
+// the first event; the lines of a frame are written together by flush(), which the game calls at
+// the end of every frame and before it exits, so no frame writes the file once per event), is
+// kept in memory (the last k_MemoryLimit) and raised on onEvent. Events before the start, malformed names and dimension values outside
 // their allowed list are refused with a log line; a file that cannot be written is logged once
 // and the events still reach memory and listeners. Nothing here throws.
 //
@@ -44,6 +45,8 @@ public:
     // Folder of the event file; closes the file in use. Without a folder events stay in memory.
     static void setDataFolder(const DataFolder& i_Folder);
     static void clearDataFolder();
+    // Writes the events not yet in the file. Changing or clearing the folder and reset() flush too.
+    static void flush();
 
     // Starts (or starts again) with the allowed values of custom dimensions 01, 02 and 03;
     // the dimensions in force are cleared.

@@ -39,6 +39,7 @@ protected:
 
     std::vector<Json> fileLines(const fs::path& i_Root) const {
         std::vector<Json> out;
+        GameAnalytics::flush();
         std::ifstream in(i_Root / GameAnalytics::k_FileName);
         for (std::string line; std::getline(in, line);) {
             EXPECT_TRUE(Json::accept(line)) << line;
@@ -106,6 +107,8 @@ TEST_F(GameAnalyticsTest, AnUnwritableFolderIsLoggedOnceAndEventsStillArrive) {
     EXPECT_NO_THROW({
         start();
         for (int i = 0; i < 3; ++i) GameAnalytics::addDesignEvent("LevelStarted:LevelId:01");
+        GameAnalytics::flush();
+        GameAnalytics::flush();
     });
     EXPECT_EQ(m_Errors.size(), 1u) << "one message, not one per event";
     EXPECT_EQ(GameAnalytics::recorded().size(), 4u);
