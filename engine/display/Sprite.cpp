@@ -106,9 +106,26 @@ void Sprite::appendBody(std::vector<Vertex>& o_Out, const Affine2& i_ToPixel, Ve
 
 void Sprite::draw(DrawContext& io_Context) {
     const Affine2& m = io_Context.toPixel;
-    const PixelFrame f = frameOf(m);
     const Color fill = finalColor(io_Context);
+    const Color line = modulate(outline.color, io_Context);
+    const Color bottom = modulate(gradientBottom, io_Context);
     auto& out = io_Context.triangles();
+    const Inputs inputs{m, localBounds(), fill, line, bottom, shape, cornerRadius, outline.width, ringThickness, arcStartDegrees,
+                        arcSweepDegrees, lineWidth, shadow};
+    if (m_HasLast && inputs == m_LastInputs && points == m_LastPoints) {
+        out.insert(out.end(), m_LastTriangles.begin(), m_LastTriangles.end());
+        return;
+    }
+    const size_t first = out.size();
+    tessellate(out, m, fill, line, bottom);
+    m_LastTriangles.assign(out.begin() + std::ptrdiff_t(first), out.end());
+    m_LastInputs = inputs;
+    m_LastPoints = points;
+    m_HasLast = true;
+}
+
+void Sprite::tessellate(std::vector<Vertex>& out, const Affine2& m, Color fill, Color line, Color bottom) {
+    const PixelFrame f = frameOf(m);
     if (shadow.alpha > 0.f && fill.a > 0.f) {
         const Vec2 offset{shadow.offset.x * f.uniform, -shadow.offset.y * f.uniform};
         const float total = clamp01(shadow.alpha) * fill.a;
@@ -122,11 +139,8 @@ void Sprite::draw(DrawContext& io_Context) {
             appendBody(out, m, offset, grow, shade, shade);
         }
     }
-    if (outline.width > 0.f) {
-        const Color line = modulate(outline.color, io_Context);
-        if (line.a > 0.f) appendBody(out, m, {}, outline.width * f.uniform, line, line);
-    }
-    if (fill.a > 0.f) appendBody(out, m, {}, 0.f, fill, modulate(gradientBottom, io_Context));
+    if (outline.width > 0.f && line.a > 0.f) appendBody(out, m, {}, outline.width * f.uniform, line, line);
+    if (fill.a > 0.f) appendBody(out, m, {}, 0.f, fill, bottom);
 }
 
 }  // namespace engine

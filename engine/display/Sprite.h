@@ -55,9 +55,33 @@ public:
     bool hitTestLocal(Vec2 i_Local) const override;
 
 private:
+    // Everything the triangles of a frame are made from. A sprite keeps its last triangles and
+    // the inputs that made them; most sprites draw the same as last frame, so they copy them
+    // instead of tessellating again. Not-a-number never compares equal, so it is never reused.
+    struct Inputs {
+        Affine2 toPixel;
+        Rect bounds;
+        Color fill, line, bottom;
+        eShape shape = eShape::RoundedRect;
+        float cornerRadius = 0, outlineWidth = 0, ringThickness = 0, arcStart = 0, arcSweep = 0, lineWidth = 0;
+        SpriteShadow shadow;
+        bool operator==(const Inputs& o) const {
+            return toPixel.a == o.toPixel.a && toPixel.b == o.toPixel.b && toPixel.c == o.toPixel.c && toPixel.d == o.toPixel.d &&
+                   toPixel.tx == o.toPixel.tx && toPixel.ty == o.toPixel.ty && bounds.x == o.bounds.x && bounds.y == o.bounds.y &&
+                   bounds.w == o.bounds.w && bounds.h == o.bounds.h && fill == o.fill && line == o.line && bottom == o.bottom &&
+                   shape == o.shape && cornerRadius == o.cornerRadius && outlineWidth == o.outlineWidth &&
+                   ringThickness == o.ringThickness && arcStart == o.arcStart && arcSweep == o.arcSweep && lineWidth == o.lineWidth &&
+                   shadow.offset == o.shadow.offset && shadow.alpha == o.shadow.alpha && shadow.softness == o.shadow.softness;
+        }
+    };
+    void tessellate(std::vector<Vertex>& o_Out, const Affine2& i_ToPixel, Color i_Fill, Color i_Line, Color i_Bottom);
     void appendBody(std::vector<Vertex>& o_Out, const Affine2& i_ToPixel, Vec2 i_Offset, float i_Grow, Color i_Color,
                     Color i_Bottom);
     std::vector<Vec2> m_Scratch;
+    bool m_HasLast = false;
+    Inputs m_LastInputs;
+    std::vector<Vec2> m_LastPoints;
+    std::vector<Vertex> m_LastTriangles;
 };
 
 }  // namespace engine

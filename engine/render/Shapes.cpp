@@ -28,6 +28,14 @@ Vec2 normalized(Vec2 v) {
 
 bool isFinite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
+// Makes room for i_More vertices. Growing to the exact size would move the whole list again
+// for every shape of a frame larger than any before (a whole frame of the welcome screen took
+// 70 ms in copies and page faults); growing by half again keeps appends amortised.
+void reserveMore(std::vector<Vertex>& o_Out, size_t i_More) {
+    const size_t needed = o_Out.size() + i_More;
+    if (needed > o_Out.capacity()) o_Out.reserve(std::max(needed, o_Out.capacity() + o_Out.capacity() / 2));
+}
+
 void pushTriangle(std::vector<Vertex>& o_Out, Vertex a, Vertex b, Vertex c) {
     o_Out.push_back(a);
     o_Out.push_back(b);
@@ -58,7 +66,7 @@ void appendConvexFill(std::vector<Vertex>& o_Out, Vec2 i_Center, const std::vect
                       Color i_Color, bool i_Feather) {
     const size_t n = i_Outline.size();
     if (n < 3) return;
-    o_Out.reserve(o_Out.size() + n * (i_Feather ? 9 : 3));
+    reserveMore(o_Out, n * (i_Feather ? 9 : 3));
     for (size_t i = 0; i < n; ++i) {
         pushTriangle(o_Out, {i_Center, i_Color}, {i_Outline[i], i_Color}, {i_Outline[(i + 1) % n], i_Color});
     }
@@ -200,7 +208,7 @@ void appendRing(std::vector<Vertex>& o_Out, Vec2 i_Center, float i_InnerRadius, 
     const int segments = arcSegmentCount(outerR, sweep);
     const Color edge = i_Color.withAlpha(0.f);
     const float innerFeather = std::min(k_FeatherWidth, innerR);
-    o_Out.reserve(o_Out.size() + size_t(segments) * (i_Feather ? 18 : 6) + (i_Feather ? 12 : 0));
+    reserveMore(o_Out, size_t(segments) * (i_Feather ? 18 : 6) + (i_Feather ? 12 : 0));
 
     auto direction = [&](int k) {
         const float a = closed && k == segments ? start : start + sweep * float(k) / float(segments);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -240,8 +241,11 @@ TEST_F(DisplayFixture, CanvasSpriteTakesItsRectFromRectTransform) {
     EXPECT_NEAR(r.h, 100.f, 2.f) << "200 canvas units at scale 0.5";
 }
 
-TEST_F(DisplayFixture, VertexBatchStopsGrowingAfterTheFirstFrame) {
+TEST_F(DisplayFixture, VertexBatchStopsGrowingOnceItsFrameWasSeen) {
     for (int i = 0; i < 25; ++i) worldSprite("tile", Color{0.1f * static_cast<float>(i % 10), 0.5f, 0.5f, 1}, i % 3)->shadow.alpha = 0.3f;
+    // The display records into two lists in turn (this frame's and the last), so both have
+    // seen the frame after two.
+    scene.frame(1.0 / 60);
     scene.frame(1.0 / 60);
     const size_t capacity = display.batchCapacity();
     EXPECT_GT(capacity, 0u);
@@ -351,4 +355,68 @@ TEST_F(DisplayFixture, CanvasRegionsMapThroughTheCanvasAndNestedRegionsClipToThe
     // Canvas scale 0.5, origin at the screen centre with y up: canvas (x, y) is pixel (270 + x/2, 480 - y/2).
     expectRectNear(renderer.ops[0].clipRect, {220, 430, 200, 100});
     expectRectNear(renderer.ops[1].clipRect, {320, 430, 100, 100});
+}
+
+namespace {
+
+// A sprite set up, drawn once (or not), changed and drawn: what the second frame submitted.
+std::vector<Vertex> drawnAfterChange(const std::function<void(Sprite&)>& i_Setup, const std::function<void(Sprite&)>& i_Change,
+                                     bool i_DrawnBefore) {
+    Screen::reset();
+    Scene scene;
+    RecordingRenderer renderer;
+    Display display{scene, &renderer};
+    scene.createObject("camera")->addComponent<Camera>(5.f);
+    auto* sprite = scene.createObject("tile")->addComponent<Sprite>(eShape::RoundedRect, Vec2{1, 1}, k_Red, 0.2f);
+    sprite->shadow = {{0, -0.05f}, 0.35f, 0.1f};
+    sprite->outline = {k_Blue, 0.04f};
+    i_Setup(*sprite);
+    if (i_DrawnBefore) scene.frame(1.0 / 60);
+    i_Change(*sprite);
+    scene.frame(1.0 / 60);
+    return renderer.vertices;
+}
+
+}  // namespace
+
+TEST(SpriteTriangles, AChangedSpriteDrawsWhatANewOneWouldAndAnUnchangedOneTheSame) {
+    auto none = [](Sprite&) {};
+    auto polygon = [](Sprite& s) {
+        s.shape = eShape::Polygon;
+        s.points = {{0, 0}, {1, 0}, {0.5f, 1}};
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Sprite&)> setup, change;
+    };
+    const Case cases[] = {
+        {"unchanged", none, none},
+        {"colour", none, [](Sprite& s) { s.setColor(k_Green); }},
+        {"tint", none, [](Sprite& s) { s.setTint({1, 1, 1, 0.5f}); }},
+        {"group alpha", none, [](Sprite& s) { s.gameObject().addComponent<Group>(0.4f); }},
+        {"moved", none, [](Sprite& s) { s.transform().setPosition(Vec3{0.25f, -1.f, 0.f}); }},
+        {"rotated", none, [](Sprite& s) { s.transform().setLocalRotation(30.f); }},
+        {"scaled", none, [](Sprite& s) { s.transform().setLocalScale({2.f, 1.f, 1.f}); }},
+        {"size", none, [](Sprite& s) { s.size = {1.5f, 0.5f}; }},
+        {"corner", none, [](Sprite& s) { s.cornerRadius = 0.4f; }},
+        {"outline width", none, [](Sprite& s) { s.outline.width = 0.1f; }},
+        {"outline colour", none, [](Sprite& s) { s.outline.color = k_Yellow; }},
+        {"shadow", none, [](Sprite& s) { s.shadow.softness = 0.2f; }},
+        {"shadow offset", none, [](Sprite& s) { s.shadow.offset = {0.1f, 0.1f}; }},
+        {"shape", none, polygon},
+        {"points moved in place", polygon, [](Sprite& s) { s.points[2] = {0.5f, 2.f}; }},
+        {"gradient bottom", [](Sprite& s) { s.shape = eShape::GradientRect; }, [](Sprite& s) { s.gradientBottom = k_Green; }},
+        {"ring arc", [](Sprite& s) { s.shape = eShape::Ring; }, [](Sprite& s) { s.arcSweepDegrees = 90.f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Vertex> again = drawnAfterChange(c.setup, c.change, true);
+        const std::vector<Vertex> fresh = drawnAfterChange(c.setup, c.change, false);
+        ASSERT_FALSE(fresh.empty());
+        ASSERT_EQ(again.size(), fresh.size());
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            ASSERT_EQ(again[i].pos, fresh[i].pos) << i;
+            ASSERT_EQ(again[i].color, fresh[i].color) << i;
+        }
+    }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -9,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/null/NullPlatform.h"
+#include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/platform/sdl/SdlSoftwarePlatform.h"
 #include "engine/render/Shapes.h"
 
@@ -244,6 +247,19 @@ TEST(Shapes, GradientRunsFromTopColourToBottomColour) {
     for (const Vertex& vertex : v) EXPECT_EQ(vertex.color, vertex.pos.y == 10 ? top : bottom);
 }
 
+TEST(Shapes, OneListTakingAWholeFrameOfShapesGrowsByWholeStepsNotOneShapeAtATime) {
+    // A list sized shape by shape moves every vertex again for each shape: quadratic in a frame.
+    std::vector<Vertex> v;
+    int moves = 0;
+    const Vertex* storage = nullptr;
+    for (int i = 0; i < 2000; ++i) {
+        if (i % 2) appendRoundedRect(v, {float(i % 40) * 10, 50}, {60, 60}, 12, Color::white());
+        else appendRing(v, {50, 50}, 10, 20, Color::white());
+        if (v.data() != storage) ++moves, storage = v.data();
+    }
+    EXPECT_LT(moves, 40);
+}
+
 // --- Software backend -----------------------------------------------------------------------------
 
 class SoftwareBackend : public ::testing::Test {
@@ -441,6 +457,51 @@ TEST(SdlRendererCache, EvictsTheLeastRecentlyDrawnText) {
     EXPECT_FALSE(sdl.isTextCached("b", 16, false));
     EXPECT_TRUE(sdl.isTextCached("c", 16, false));
     EXPECT_TRUE(sdl.isTextCached("new", 16, false));
+}
+
+TEST(SdlRendererWindow, AFrameThatChangedNothingIsNotPresentedUntilTheWindowIsExposed) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("t", 0, 0, 32, 32, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Renderer* target = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(target, nullptr) << SDL_GetError();
+    {
+        SdlRenderer sdl(target, k_FontPath);
+        ASSERT_NE(sdl.keptFrame(), 0u);
+        auto shown = [&] {
+            const SDL_Surface* surface = SDL_GetWindowSurface(window);
+            return static_cast<const uint8_t*>(surface->pixels)[16 * surface->pitch + 16 * 4];
+        };
+        auto scribble = [&] {
+            SDL_Surface* surface = SDL_GetWindowSurface(window);
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 7, 7, 7));
+        };
+        sdl.beginFrame(Color::rgb(0xc8c8c8));
+        sdl.endFrame();
+        EXPECT_EQ(shown(), 0xc8);
+        // Nothing repainted: what the window shows stays as it is.
+        scribble();
+        sdl.beginFrameFrom(Color::rgb(0xc8c8c8), {});
+        sdl.endFrame();
+        EXPECT_EQ(shown(), 7);
+        sdl.windowExposed();
+        sdl.beginFrameFrom(Color::rgb(0xc8c8c8), {});
+        sdl.endFrame();
+        EXPECT_EQ(shown(), 0xc8);
+        // A repainted rectangle, or the textures lost, present again.
+        scribble();
+        const Rect corner{0, 0, 4, 4};
+        sdl.beginFrameFrom(Color::rgb(0x101010), std::span<const Rect>(&corner, 1));
+        sdl.endFrame();
+        EXPECT_EQ(shown(), 0xc8);
+        const uint64_t kept = sdl.keptFrame();
+        sdl.texturesLost();
+        EXPECT_NE(sdl.keptFrame(), kept);
+    }
+    SDL_DestroyRenderer(target);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(SdlRendererFonts, MissingFontLogsAndDrawsNoTextWithoutFailing) {

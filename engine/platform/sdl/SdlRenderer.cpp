@@ -81,6 +81,7 @@ bool SdlRenderer::startFrame() {
 
 void SdlRenderer::beginFrame(Color i_Clear) {
     startFrame();
+    m_FrameTouched = true;
     applyClip();
     SDL_SetRenderDrawColor(m_Renderer, toByte(i_Clear.r), toByte(i_Clear.g), toByte(i_Clear.b), toByte(i_Clear.a));
     SDL_RenderClear(m_Renderer);
@@ -101,6 +102,7 @@ void SdlRenderer::beginFrameFrom(Color i_Clear, std::span<const Rect> i_Repaint)
         beginFrame(i_Clear);
         return;
     }
+    m_FrameTouched = !i_Repaint.empty();
     SDL_RenderSetClipRect(m_Renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_Renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_Renderer, toByte(i_Clear.r), toByte(i_Clear.g), toByte(i_Clear.b), toByte(i_Clear.a));
@@ -116,6 +118,7 @@ void SdlRenderer::drawTriangles(std::span<const Vertex> i_Vertices) {
     if (m_ClipEmpty) return;
     const size_t count = i_Vertices.size() - i_Vertices.size() % 3;
     if (count == 0) return;
+    m_FrameTouched = true;
     m_SdlVertices.resize(count);
     for (size_t i = 0; i < count; ++i) {
         const Vertex& v = i_Vertices[i];
@@ -136,6 +139,7 @@ void SdlRenderer::drawText(std::string_view i_Text, Vec2 i_Anchor, const TextSty
     if (m_ClipEmpty || i_Text.empty() || pixels == 0 || i_Style.color.a <= 0.f) return;
     const CachedText* entry = text(i_Text, pixels, i_Style.bold);
     if (!entry || !entry->texture) return;
+    m_FrameTouched = true;
     float x = i_Anchor.x;
     if (i_Style.align == TextAlign::Center) x -= float(entry->w) * 0.5f;
     if (i_Style.align == TextAlign::Right) x -= float(entry->w);
@@ -185,6 +189,7 @@ void SdlRenderer::drawImage(const Image& i_Image, const Rect& i_Pixels, Color i_
         entry->version = i_Image.version;
     }
     entry->lastUse = ++m_ImageClock;
+    m_FrameTouched = true;
     SDL_SetTextureColorMod(entry->texture, toByte(i_Tint.r), toByte(i_Tint.g), toByte(i_Tint.b));
     SDL_SetTextureAlphaMod(entry->texture, toByte(i_Tint.a));
     const SDL_FRect dst{i_Pixels.x, i_Pixels.y, i_Pixels.w, i_Pixels.h};
@@ -226,17 +231,29 @@ void SdlRenderer::applyClip() {
 }
 
 void SdlRenderer::endFrame() {
+    bool present = true;
     if (m_InFrame) {
         m_InFrame = false;
         m_HasRepaint = false;
         SDL_SetRenderTarget(m_Renderer, nullptr);
         SDL_RenderSetClipRect(m_Renderer, nullptr);
-        SDL_RenderCopy(m_Renderer, m_Frame, nullptr, nullptr);
+        present = m_FrameTouched || !m_WindowShowsFrame;
+        if (present) SDL_RenderCopy(m_Renderer, m_Frame, nullptr, nullptr);
+        m_WindowShowsFrame = true;
         ++m_FrameId;
+    } else {
+        m_WindowShowsFrame = false;
     }
-    SDL_RenderPresent(m_Renderer);
+    m_FrameTouched = false;
+    if (present) SDL_RenderPresent(m_Renderer);
     // The clip outlives the frame; it belongs to the frame texture's next frame.
     applyClip();
+}
+
+void SdlRenderer::texturesLost() {
+    m_WindowShowsFrame = false;
+    // Its pixels are gone: a new id makes the next frame whole.
+    m_FrameId += 2;
 }
 
 namespace {

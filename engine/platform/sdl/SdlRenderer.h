@@ -52,6 +52,11 @@ public:
     uint64_t keptFrame() const override;
     void beginFrameFrom(Color i_Clear, std::span<const Rect> i_Repaint) override;
     void setRepaintRect(const Rect* i_Pixels) override;
+    // The window lost what it showed (uncovered, restored) or the driver lost its textures: the
+    // next frame is presented even if nothing in it changed, and a lost frame texture is drawn
+    // again whole.
+    void windowExposed() { m_WindowShowsFrame = false; }
+    void texturesLost();
     // Saves the capture surface if one is set, otherwise reads back the current target (on a
     // window that is whatever the driver left in the back buffer after the last present).
     bool writePng(const std::string& i_Path) override;
@@ -98,6 +103,11 @@ private:
     uint64_t m_FrameId = 1;
     bool m_FrameUnavailable = false;
     bool m_InFrame = false;
+    // Whether the frame being drawn put anything into the frame texture, and whether the window
+    // already shows the frame texture as it is; a frame that changed nothing is then not copied
+    // to the window or presented (under vsync a present also waits for the display).
+    bool m_FrameTouched = false;
+    bool m_WindowShowsFrame = false;
 
     // Front is the most recently used text.
     std::list<CachedText> m_TextLru;

@@ -129,6 +129,9 @@ void SdlWindowPlatform::pollEvents(std::vector<InputEvent>& o_Events) {
                 o_Events.push_back(out);
                 break;
             case SDL_WINDOWEVENT:
+                if (m_Renderer && (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SHOWN ||
+                                   ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+                    m_Renderer->windowExposed();
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     out.type = InputEvent::eType::Resize;
                     out.size = renderTargetSize();
@@ -139,6 +142,10 @@ void SdlWindowPlatform::pollEvents(std::vector<InputEvent>& o_Events) {
                     out.key = k_KeyUnknown;
                     o_Events.push_back(out);
                 }
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                if (m_Renderer) m_Renderer->texturesLost();
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
