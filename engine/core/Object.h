@@ -4,6 +4,7 @@
 // Every GameObject and Component registers in one slot table. A Ref<T> holds a slot index and a
 // generation; it resolves to the object while it lives and to nothing from the moment the object
 // is destroyed (destruction is deferred to the end of the frame, but reads see it missing at once).
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,10 @@ class Object {
 public:
     Object();
     virtual ~Object();
+    // Objects and components come and go by the dozen when tiles merge: their memory is kept in
+    // free lists by size (per thread) and handed out again, instead of going back to malloc.
+    static void* operator new(size_t i_Size);
+    static void operator delete(void* i_Memory, size_t i_Size) noexcept;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
