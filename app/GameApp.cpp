@@ -132,6 +132,7 @@ void GameApp::installCashOut() {
 void GameApp::newScene() {
     m_Named.clear();
     m_NamedOrder.clear();
+    m_NamedLast.clear();
     m_NamedScene = nullptr;
     m_Input.reset();
     m_Display.reset();
@@ -275,8 +276,8 @@ void GameApp::refreshNames() const {
         // Only switches since: the same objects in the same order. The index holds while no
         // object was renamed, which one pass of comparisons tells.
         bool same = true;
-        for (const auto& [object, name] : m_NamedOrder)
-            if (object->name != *name) {
+        for (const auto& [object, entry] : m_NamedOrder)
+            if (object->name != entry->first) {
                 same = false;
                 break;
             }
@@ -284,9 +285,27 @@ void GameApp::refreshNames() const {
     }
     if (m_NamedScene != m_Scene.get() || m_NamedVersion != version) {
         // The lists are emptied, not dropped: names come back, and so do their lists' sizes.
-        if (m_NamedScene != m_Scene.get() || m_Named.size() > k_MaxKeptNames) m_Named.clear();
+        if (m_NamedScene != m_Scene.get() || m_Named.size() > k_MaxKeptNames) {
+            m_Named.clear();
+            m_NamedOrder.clear();
+        }
         for (auto& [name, objects] : m_Named) objects.clear();
+        // The last walk's order mostly holds: an object met where it stood then, under the same
+        // name, takes its list without hashing the name. Objects are only compared by address
+        // there, never read, as the ones that are gone may be deleted.
+        m_NamedLast.swap(m_NamedOrder);
         m_NamedOrder.clear();
+        size_t last = 0;
+        auto entryOf = [&](engine::GameObject* i_Object) -> NamedEntry* {
+            constexpr size_t k_Lookahead = 8;
+            for (size_t k = last; k < m_NamedLast.size() && k < last + k_Lookahead; ++k) {
+                if (m_NamedLast[k].first != i_Object) continue;
+                last = k + 1;
+                if (m_NamedLast[k].second->first == i_Object->name) return m_NamedLast[k].second;
+                break;
+            }
+            return &*m_Named.try_emplace(i_Object->name).first;
+        };
         // Depth first, in tree order.
         std::vector<engine::GameObject*>& stack = m_NamedStack;
         stack.clear();
@@ -296,9 +315,9 @@ void GameApp::refreshNames() const {
             engine::GameObject* g = stack.back();
             stack.pop_back();
             if (g->isDestroyed()) continue;
-            auto entry = m_Named.try_emplace(g->name).first;
+            NamedEntry* entry = entryOf(g);
             entry->second.push_back(g);
-            m_NamedOrder.emplace_back(g, &entry->first);
+            m_NamedOrder.emplace_back(g, entry);
             const auto& children = g->transform().children();
             for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
         }

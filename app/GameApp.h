@@ -142,8 +142,11 @@ private:
     std::shared_ptr<MainLevelLoad> m_PendingLevel;
     mutable std::unordered_map<std::string, std::vector<engine::GameObject*>> m_Named;
     mutable std::vector<engine::GameObject*> m_NamedStack;
-    // Every object indexed, in tree order, with its name as indexed.
-    mutable std::vector<std::pair<engine::GameObject*, const std::string*>> m_NamedOrder;
+    // Every object indexed, in tree order, with the list it is on (whose key is its name as
+    // indexed); the last walk's, while a walk runs.
+    using NamedEntry = std::pair<const std::string, std::vector<engine::GameObject*>>;
+    mutable std::vector<std::pair<engine::GameObject*, NamedEntry*>> m_NamedOrder;
+    mutable std::vector<std::pair<engine::GameObject*, NamedEntry*>> m_NamedLast;
     mutable uint64_t m_NamedTree = 0;
     mutable uint64_t m_NamedBuilds = 0;
     void refreshNames() const;
