@@ -75,7 +75,7 @@ void* Object::operator new(size_t i_Size) {
     throw std::bad_alloc();
 }
 
-void Object::operator delete(void* i_Memory, size_t i_Size) noexcept {
+void Object::operator delete(void* i_Memory, [[maybe_unused]] size_t i_Size) noexcept {
     if (!i_Memory) return;
 #if MERGE_OBJECT_POOL
     const size_t c = classOf(i_Size);
