@@ -94,13 +94,12 @@ void keepLine(ServiceState& io_State, const GameAnalytics::Record& i_Record) {
 bool writeLine(ServiceState& io_State, const std::string& i_Line) {
     if (!io_State.folder || io_State.fileFailed) return false;
     const std::optional<std::string>& path = io_State.path;
-    const std::string& line = i_Line;
     if (path && !io_State.out.is_open()) {
         std::error_code ec;
         const auto size = std::filesystem::file_size(*path, ec);
         io_State.fileBytes = ec ? 0 : size;
     }
-    if (path) turnOverIfFull(io_State, *path, line.size());
+    if (path) turnOverIfFull(io_State, *path, i_Line.size());
     if (!io_State.out.is_open()) {
         std::error_code ec;
         if (path) std::filesystem::create_directories(io_State.folder->root(), ec);
@@ -112,8 +111,8 @@ bool writeLine(ServiceState& io_State, const std::string& i_Line) {
             return false;
         }
     }
-    io_State.out << line;
-    io_State.fileBytes += line.size();
+    io_State.out << i_Line;
+    io_State.fileBytes += i_Line.size();
     return true;
 }
 

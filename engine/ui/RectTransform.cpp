@@ -51,11 +51,8 @@ Rect RectTransform::rectIn(const Rect& p) const {
 }
 
 void RectTransform::syncFromTransform() const {
-    const Vec2 local = transform().localPosition().xy();
-    if (m_HasWritten && !(local == m_Written)) {
-        m_AnchoredPosition = local - anchorReference(parentRect());
-        m_Written = local;
-    }
+    // The parent's rectangle is worked out only when the position was moved from outside.
+    if (m_HasWritten && !(transform().localPosition().xy() == m_Written)) syncFromTransform(parentRect());
 }
 
 void RectTransform::syncFromTransform(const Rect& i_Parent) const {
